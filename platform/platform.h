@@ -1,0 +1,69 @@
+// The host services the report needs, in the shape of the MS-DOS services
+// the program was designed around. Exactly one implementation is linked into
+// each program: platform/posix for Linux and other POSIX hosts, the Windows
+// one for Win32, and platform/fake (an in-memory volume) for the tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Attribute bits of a directory entry, as MS-DOS gives them.
+constexpr std::uint8_t attr_read_only = 0x01;
+constexpr std::uint8_t attr_hidden = 0x02;
+constexpr std::uint8_t attr_system = 0x04;
+constexpr std::uint8_t attr_volume = 0x08;
+constexpr std::uint8_t attr_directory = 0x10;
+constexpr std::uint8_t attr_archive = 0x20;
+
+// Every host name fits, terminator included (NAME_MAX is 255 on POSIX and
+// MAX_PATH components are 255 on Win32).
+constexpr std::size_t entry_name_size = 256;
+
+// One level's search: what Find First and Find Next fill in, plus the
+// platform's own handle on the listing. A record belongs to one level of the
+// walk; an inner level's search between two find_next calls on an outer
+// record leaves the outer one unaffected.
+struct search_record {
+    std::uint8_t attribute;
+    std::uint16_t time;  // DOS packed: hours << 11 | minutes << 5 | seconds / 2
+    std::uint16_t date;  // DOS packed: (year - 1980) << 9 | month << 5 | day
+    std::int64_t size;   // bytes, exact
+    char name[entry_name_size];
+    int handle;          // the platform's; 0 when no search is open
+};
+
+// Find First Matching File. `pattern` is a DOS path whose last component may
+// hold the wildcards * and ?; `mask` selects hidden (0x02), system (0x04),
+// volume label (0x08) and directory (0x10) entries in addition to ordinary
+// ones. On success fills `record` with the first entry and returns true; on
+// failure (no such directory, cannot be read, nothing matches) returns false
+// and leaves no search open. Entries come in a stable order: the host's
+// directory order on DOS, ascending byte order of the names elsewhere, with
+// "." and ".." first where the host gives them.
+bool find_first(const char *pattern, std::uint8_t mask, search_record *record);
+
+// Find Next Matching File: the next entry of the search that `record` holds.
+// Returns false at the end, or on any failure, and the search is then closed.
+bool find_next(search_record *record);
+
+// Ends a search early and releases what the platform holds for it. Harmless
+// on a record whose search has already ended.
+void find_close(search_record *record);
+
+// Get Current Default Drive: 0 for A, 1 for B, 2 for C, ...
+int current_drive();
+
+enum class directory_status { ok, no_drive, unreadable };
+
+// Get Current Directory of `drive` (1 for A, 2 for B, ...): the directory
+// without drive and leading backslash, components separated by '\', empty at
+// the root. Returns the full length in `*length` even where `out` (of `size`
+// bytes) is too small to hold it; `out` then holds as much as fits,
+// terminated. no_drive: the letter names no drive. unreadable: the drive
+// exists but its current directory cannot be told (on POSIX, a working
+// directory that has been removed). On failure `out` is left empty.
+directory_status current_directory(int drive, char *out, std::size_t size,
+                                   std::size_t *length);
+
+// Get System Date: today's local date, the year in full (such as 1988).
+void system_date(int *year, int *month, int *day);
