@@ -1,0 +1,41 @@
+// The program's front end: the command line, the path, the threshold, the
+// banner and the header.
+#pragma once
+
+#include <cstddef>
+
+// The date and time as typed, for the header and the messages, which show
+// what the user gave rather than its 16-bit form.
+struct typed_moment {
+    long long day;
+    long long month;
+    long long year;
+    long long hour;
+    long long minute;
+};
+
+// Runs the whole program on an argument vector whose first entry is the
+// program's name; returns the exit status.
+int morvelis_main(int argc, const char *const *argv);
+
+void print_banner();
+void print_usage();
+
+// Completes the path argument with the current drive and directory into
+// `out` (path_size bytes) and sets path_has_wildcards. Where it cannot do so
+// without cutting or replacing a directory, it prints the message that says
+// why and returns false.
+bool complete_path(const char *argument, char *out);
+
+// Sets threshold (and `typed`) from the date and time arguments, `arguments`
+// being the user's arguments only, path first. Prints the message of the
+// first check that fails and returns false.
+bool set_threshold(int count, const char *const *arguments, typed_moment *typed);
+
+// Composes and prints the header line and its filler line.
+void print_header(const typed_moment &typed);
+
+// The 16-bit unsigned value that the checks and the comparison use: a number
+// beyond 16 bits becomes 65535, a negative one wraps, and one too negative to
+// wrap into a large value becomes 32768, so that none turns into a small one.
+unsigned short to_unsigned16(long long value);

@@ -1,0 +1,42 @@
+#include "app/app.h"
+#include "app/settings.h"
+#include "report/output.h"
+#include "report/report.h"
+
+namespace {
+
+// Everything a run starts from, so that a run never sees the last one's
+// state (the tests run many in one process).
+void reset_run()
+{
+    threshold = threshold_moment{1, 1, 80, 0, 0};
+    start_path[0] = '\0';
+    path_has_wildcards = false;
+    reset_report();
+}
+
+int finish(int status)
+{
+    finish_output();
+    return status;
+}
+
+}  // namespace
+
+int morvelis_main(int argc, const char *const *argv)
+{
+    reset_run();
+    print_banner();
+    if (argc < 2) {
+        print_usage();
+        return finish(0);
+    }
+    if (!complete_path(argv[1], start_path))
+        return finish(1);
+    typed_moment typed{1, 1, 80, 0, 0};
+    if (argc >= 3 && !set_threshold(argc - 1, argv + 1, &typed))
+        return finish(1);
+    print_header(typed);
+    scan_directory(start_path, 1, 0);
+    return finish(0);
+}

@@ -1,0 +1,107 @@
+#include <cstdio>
+
+#include "app/app.h"
+#include "app/date_order.h"
+#include "app/scan_numbers.h"
+#include "app/settings.h"
+#include "platform/platform.h"
+#include "report/output.h"
+
+namespace {
+
+// Months 1 to 12 that have 31 days; entry 0 is never consulted.
+constexpr unsigned short has_31_days[13] = {0, 1, 0, 1, 0, 1, 0, 1, 1, 0, 1, 0, 1};
+
+bool is_today(const char *text)
+{
+    const char *word = "today";
+    for (; *word != '\0'; ++word, ++text)
+        if ((*text | 0x20) != *word)
+            return false;
+    return *text == '\0';
+}
+
+bool fail(const char *format, long long first, long long second = 0)
+{
+    char message[128];
+    std::snprintf(message, sizeof message, format, first, second);
+    write_text(message);
+    return false;
+}
+
+bool fail_with(const char *message, const char *argument)
+{
+    write_text(message);
+    write_text(argument);
+    return false;
+}
+
+bool set_date(const char *argument, typed_moment *typed)
+{
+    long long numbers[3];
+    if (scan_numbers(argument, '/', 3, numbers) < 3)
+        return fail_with(date_order == month_first ? "date should be entered as 'mm/dd/yy': "
+                                                   : "date should be entered as 'dd/mm/yy': ",
+                         argument);
+    typed->month = date_order == month_first ? numbers[0] : numbers[1];
+    typed->day = date_order == month_first ? numbers[1] : numbers[0];
+    typed->year = numbers[2];
+    threshold.month = to_unsigned16(typed->month);
+    threshold.day = to_unsigned16(typed->day);
+    threshold.year = to_unsigned16(typed->year);
+
+    unsigned month = threshold.month;
+    unsigned day = threshold.day;
+    if (month == 0 || month > 12)
+        return fail("month should be 1 thru 12: %lld", typed->month);
+    if (day == 0 || day > 31 || (day == 31 && has_31_days[month] != 1) || (day == 30 && month == 2))
+        return fail("invalid day: %lld (month=%2lld)", typed->day, typed->month);
+    if (month == 2 && day == 29 && (threshold.year == 0 || threshold.year % 4 != 0))
+        return fail("not a leap year: %2lld", typed->year);
+    return true;
+}
+
+bool set_time(const char *argument, typed_moment *typed)
+{
+    long long numbers[2];
+    if (scan_numbers(argument, ':', 2, numbers) < 2)
+        return fail_with("time should be entered as 'hh:mn' (24-hour clock): ", argument);
+    typed->hour = numbers[0];
+    typed->minute = numbers[1];
+    threshold.hour = to_unsigned16(typed->hour);
+    threshold.minute = to_unsigned16(typed->minute);
+    if (threshold.hour > 23 || threshold.minute > 59)
+        return fail_with("invalid time (24-hour clock): ", argument);
+    return true;
+}
+
+}  // namespace
+
+unsigned short to_unsigned16(long long value)
+{
+    if (value > 0xFFFF)
+        return 0xFFFF;
+    if (value < -0x8000)
+        return 0x8000;
+    return static_cast<unsigned short>(value & 0xFFFF);
+}
+
+bool set_threshold(int count, const char *const *arguments, typed_moment *typed)
+{
+    if (is_today(arguments[1])) {
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        system_date(&year, &month, &day);
+        typed->year = year - 1900;
+        typed->month = month;
+        typed->day = day;
+        threshold.year = to_unsigned16(typed->year);
+        threshold.month = to_unsigned16(typed->month);
+        threshold.day = to_unsigned16(typed->day);
+        return true;
+    }
+    if (!set_date(arguments[1], typed))
+        return false;
+    return count != 3 || set_time(arguments[2], typed);
+}

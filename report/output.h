@@ -1,0 +1,16 @@
+// Standard output, for everything the program prints.
+#pragma once
+
+#include <cstddef>
+
+// Writes `length` bytes to standard output. Where the write fails, the
+// report is lost: a closed pipe ends the program quietly at once; any other
+// failure (a full disk) is said on standard error and ends the program with
+// status 2, so that a lost report never passes for a complete one.
+void write_output(const char *text, std::size_t length);
+
+// Writes a terminated text.
+void write_text(const char *text);
+
+// Pushes out what is buffered, with the same handling of failures.
+void finish_output();

@@ -1,0 +1,38 @@
+// The report: a 78-column line composed by writing text at columns, the walk
+// that fills it, and the run's totals.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int report_columns = 78;
+
+// Columns 0 to 77 are the printed line. The room beyond lets text that does
+// not fit (a wide number, the header's long path, a long "path too long"
+// line) run on past column 77 whole; the longest such text is a parent's
+// 79-character path, a separator and a 255-byte name behind a short prefix.
+constexpr std::size_t report_line_size = 512;
+
+extern char report_line[report_line_size];
+extern std::int64_t file_count;
+extern std::int64_t total_size;
+
+// Back to the state at program start: the line all terminators, no counts.
+void reset_report();
+
+// Writes printf-style text from `column` on, followed by a terminator, and
+// leaves everything else in the line as it was. Returns false, writing
+// nothing, when the text would not fit the buffer.
+[[gnu::format(printf, 2, 3)]] bool compose_at(int column, const char *format, ...);
+
+// Writes '.' into columns `first` to 77.
+void fill_dots(int first);
+
+// Turns the terminators in columns 0 to 77 into blanks, prints the line up
+// to its first terminator and a newline, then blanks the line again.
+void flush_report_line();
+
+// Walks the directory `path` names (at depth 0 with wildcards, the selection
+// it names, and then `path` is cut back to drive and directory), reporting
+// every file at or after the threshold. Depth 0 ends with the totals.
+void scan_directory(char *path, int indent, int depth);

@@ -1,0 +1,109 @@
+#include <cstring>
+
+#include "app/date_order.h"
+#include "app/settings.h"
+#include "paths/paths.h"
+#include "platform/platform.h"
+#include "report/report.h"
+#include "report/select.h"
+
+namespace {
+
+// Everything but volume labels.
+constexpr std::uint8_t search_mask = 0x37;
+
+// The separator to put between `path` and what follows it: none where the
+// path is closed already, by '\' or by '/'.
+const char *separator_after(const char *path)
+{
+    std::size_t length = std::strlen(path);
+    return length > 0 && is_separator(path[length - 1]) ? "" : "\\";
+}
+
+// Writes path, its separator and `tail` into `out` (path_size bytes);
+// false, with `out` unchanged, when that does not fit.
+bool join(char *out, const char *path, const char *tail)
+{
+    const char *separator = separator_after(path);
+    std::size_t length = std::strlen(path) + std::strlen(separator) + std::strlen(tail);
+    if (length >= path_size)
+        return false;
+    std::strcpy(out, path);
+    std::strcat(out, separator);
+    std::strcat(out, tail);
+    return true;
+}
+
+void report_too_long(const char *path, const char *name)
+{
+    compose_at(0, "path too long: %s%s%s", path, name[0] != '\0' ? separator_after(path) : "", name);
+    flush_report_line();
+}
+
+void write_file_line(const char *path, const search_record &record, const file_stamp &stamp, int col)
+{
+    ++file_count;
+    fill_dots(col);
+    // Composed from its parts rather than joined in a path buffer: only the
+    // first 49 characters show before the date covers the rest, and a path
+    // too long for the buffer is still reported.
+    compose_at(4, "%s%s%s", path, separator_after(path), record.name);
+    unsigned first = date_order == month_first ? stamp.month : stamp.day;
+    unsigned second = date_order == month_first ? stamp.day : stamp.month;
+    compose_at(53, "%02u/%02u/%02u", first, second, stamp.year);
+    compose_at(62, "%02u:%02u:%02u", stamp.hour, stamp.minute, stamp.second);
+    compose_at(70, "%8lld", static_cast<long long>(record.size));
+    flush_report_line();
+    total_size += record.size;
+}
+
+void write_totals(int col)
+{
+    flush_report_line();
+    fill_dots(col);
+    compose_at(col, "Total Space Occupied (%lld files)", static_cast<long long>(file_count));
+    compose_at(70, "%8lld", static_cast<long long>(total_size));
+    flush_report_line();
+}
+
+}  // namespace
+
+void scan_directory(char *path, int indent, int depth)
+{
+    char level_path[path_size];
+    if (depth == 0 && path_has_wildcards) {
+        std::strcpy(level_path, path);
+        char drive[drive_size];
+        char directory[directory_size];
+        split_path(path, drive, directory, nullptr, nullptr);
+        merge_path(path, path_size, drive, directory, nullptr, nullptr);
+    } else if (!join(level_path, path, "*.*")) {
+        report_too_long(path, "");
+        return;
+    }
+
+    search_record record;
+    if (!find_first(level_path, search_mask, &record)) {
+        compose_at(0, "no files found in the directory %s", level_path);
+        flush_report_line();
+        return;
+    }
+    int col = indent + 4;
+    do {
+        if (record.name[0] == '.')
+            continue;
+        if ((record.attribute & attr_directory) != 0) {
+            if (join(level_path, path, record.name))
+                scan_directory(level_path, col, depth + 1);
+            else
+                report_too_long(path, record.name);
+            continue;
+        }
+        file_stamp stamp = decode_stamp(record.date, record.time);
+        if (match_threshold(stamp) == match_selected)
+            write_file_line(path, record, stamp, col);
+    } while (find_next(&record));
+
+    if (depth == 0)
+        write_totals(col);
+}

@@ -1,0 +1,38 @@
+#include "report/select.h"
+
+#include "app/settings.h"
+
+file_stamp decode_stamp(std::uint16_t date, std::uint16_t time)
+{
+    file_stamp stamp;
+    stamp.day = date & 0x1Fu;
+    stamp.month = (date >> 5) & 0x0Fu;
+    stamp.year = (date >> 9) + 80u;
+    stamp.second = (time & 0x1Fu) * 2u;
+    stamp.minute = (time >> 5) & 0x3Fu;
+    stamp.hour = time >> 11;
+    return stamp;
+}
+
+match_state match_threshold(const file_stamp &stamp)
+{
+    match_state state = match_older;
+    if (threshold.year < stamp.year) {
+        state = match_selected;
+    } else if (threshold.year == stamp.year) {
+        if (threshold.month < stamp.month)
+            state = match_selected;
+        else if (threshold.month == stamp.month) {
+            if (threshold.day < stamp.day)
+                state = match_selected;
+            else if (threshold.day == stamp.day)
+                state = match_same_day;
+        }
+    }
+    if (state == match_same_day) {
+        bool later = threshold.hour < stamp.hour ||
+                     (threshold.hour == stamp.hour && threshold.minute <= stamp.minute);
+        state = later ? match_selected : match_older;
+    }
+    return state;
+}

@@ -1,0 +1,22 @@
+// Deciding whether one directory entry is reported.
+#pragma once
+
+#include <cstdint>
+
+// An entry's decoded DOS date and time.
+struct file_stamp {
+    unsigned year;  // years since 1900
+    unsigned month;
+    unsigned day;
+    unsigned hour;
+    unsigned minute;
+    unsigned second;
+};
+
+file_stamp decode_stamp(std::uint16_t date, std::uint16_t time);
+
+enum match_state { match_older = 0, match_selected = 1, match_same_day = 2 };
+
+// match_selected when the stamp's year, month, day, hour and minute are at or
+// after the threshold's, compared in that order; seconds never count.
+match_state match_threshold(const file_stamp &stamp);

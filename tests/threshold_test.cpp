@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/date_order.h"
+#include "platform/fake/fake_volume.h"
+#include "tests/capture.h"
+
+namespace {
+
+// What a run prints after the banner: a message, or the header's first line.
+struct threshold_case {
+    const char *date;
+    const char *time;   // null: no third argument
+    const char *us;     // what morvelis-us prints
+    const char *eu;     // what morvelis-eu prints
+};
+
+const threshold_case cases[] = {
+    {"2/29/88", nullptr, "header 02/29/88 00:00", "month should be 1 thru 12: 29"},
+    {"2/29/89", nullptr, "not a leap year: 89", "month should be 1 thru 12: 29"},
+    {"2/29/00", nullptr, "not a leap year:  0", "month should be 1 thru 12: 29"},
+    {"29/2/00", nullptr, "month should be 1 thru 12: 29", "not a leap year:  0"},
+    {"4/31/88", nullptr, "invalid day: 31 (month= 4)", "month should be 1 thru 12: 31"},
+    {"31/4/88", nullptr, "month should be 1 thru 12: 31", "invalid day: 31 (month= 4)"},
+    {"2/30/88", nullptr, "invalid day: 30 (month= 2)", "month should be 1 thru 12: 30"},
+    {"7/31/88", nullptr, "header 07/31/88 00:00", "month should be 1 thru 12: 31"},
+    {"12/31/88", nullptr, "header 12/31/88 00:00", "month should be 1 thru 12: 31"},
+    {"13/1/88", nullptr, "month should be 1 thru 12: 13", "header 13/01/88 00:00"},
+    {"0/1/88", nullptr, "month should be 1 thru 12: 0", "invalid day: 0 (month= 1)"},
+    {"1/0/88", nullptr, "invalid day: 0 (month= 1)", "month should be 1 thru 12: 0"},
+    {"1/32/88", nullptr, "invalid day: 32 (month= 1)", "month should be 1 thru 12: 32"},
+    {"13/32/89", nullptr, "month should be 1 thru 12: 13", "month should be 1 thru 12: 32"},
+    {"12/25", nullptr, "date should be entered as 'mm/dd/yy': 12/25",
+     "date should be entered as 'dd/mm/yy': 12/25"},
+    {"12/25/88abc", nullptr, "header 12/25/88 00:00", "month should be 1 thru 12: 25"},
+    {"1 /1/88", nullptr, "date should be entered as 'mm/dd/yy': 1 /1/88",
+     "date should be entered as 'dd/mm/yy': 1 /1/88"},
+    {"0x1/1/88", nullptr, "date should be entered as 'mm/dd/yy': 0x1/1/88",
+     "date should be entered as 'dd/mm/yy': 0x1/1/88"},
+    {"", nullptr, "date should be entered as 'mm/dd/yy': ", "date should be entered as 'dd/mm/yy': "},
+    {" 1/ 1/ 88", nullptr, "header 01/01/88 00:00", "header 01/01/88 00:00"},
+    {"+8/+1/+88", nullptr, "header 08/01/88 00:00", "header 08/01/88 00:00"},
+    {"+8/+2/+88", nullptr, "header 08/02/88 00:00", "header 08/02/88 00:00"},
+    {"1/1/88/", nullptr, "header 01/01/88 00:00", "header 01/01/88 00:00"},
+    {"1/1/1988", nullptr, "header 01/01/1988 00:00", "header 01/01/1988 00:00"},
+    {"1/1/-1", nullptr, "header 01/01/-1 00:00", "header 01/01/-1 00:00"},
+    {"-1/1/88", nullptr, "month should be 1 thru 12: -1", "invalid day: -1 (month= 1)"},
+    {"65537/1/88", nullptr, "month should be 1 thru 12: 65537", "invalid day: 65537 (month= 1)"},
+    {"-65535/1/88", nullptr, "month should be 1 thru 12: -65535", "invalid day: -65535 (month= 1)"},
+    {"1/1/99999999999999999999", nullptr, "header 01/01/9223372036854775807 00:00",
+     "header 01/01/9223372036854775807 00:00"},
+    {"1/1/88", "24:00", "invalid time (24-hour clock): 24:00", "invalid time (24-hour clock): 24:00"},
+    {"1/1/88", "12:60", "invalid time (24-hour clock): 12:60", "invalid time (24-hour clock): 12:60"},
+    {"1/1/88", "-1:00", "invalid time (24-hour clock): -1:00", "invalid time (24-hour clock): -1:00"},
+    {"1/1/88", "9", "time should be entered as 'hh:mn' (24-hour clock): 9",
+     "time should be entered as 'hh:mn' (24-hour clock): 9"},
+    {"1/1/88", "23:59", "header 01/01/88 23:59", "header 01/01/88 23:59"},
+    {"1/1/88", " 7: 5junk", "header 01/01/88 07:05", "header 01/01/88 07:05"},
+    {"today", "14:30", "header 08/29/88 00:00", "header 29/08/88 00:00"},
+    {"TODAY", "junk", "header 08/29/88 00:00", "header 29/08/88 00:00"},
+    {"Today", nullptr, "header 08/29/88 00:00", "header 29/08/88 00:00"},
+    {"todays", nullptr, "date should be entered as 'mm/dd/yy': todays",
+     "date should be entered as 'dd/mm/yy': todays"},
+};
+
+// The first line after the banner, with a header shortened to its moment.
+std::string first_line(const run_result &result)
+{
+    const std::string prefix = "Ulsa details (>= ";
+    if (result.output.compare(0, prefix.size(), prefix) != 0)
+        return result.output;
+    std::size_t end = result.output.find(") for C:\\WORK\n");
+    EXPECT_NE(end, std::string::npos) << result.output;
+    return "header " + result.output.substr(prefix.size(), end - prefix.size());
+}
+
+class threshold_test : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fake_reset();
+        fake_directory("C:\\WORK");
+    }
+};
+
+TEST_F(threshold_test, answers_each_date_and_time_with_its_header_or_first_failing_check)
+{
+    for (const threshold_case &c : cases) {
+        run_result result = c.time == nullptr ? run_program({"C:\\WORK", c.date})
+                                              : run_program({"C:\\WORK", c.date, c.time});
+        const std::string expected = date_order == month_first ? c.us : c.eu;
+        EXPECT_EQ(first_line(result), expected) << c.date << " " << (c.time ? c.time : "");
+        EXPECT_EQ(result.status, expected.compare(0, 7, "header ") == 0 ? 0 : 1) << c.date;
+    }
+}
+
+TEST_F(threshold_test, reads_no_time_beyond_three_arguments)
+{
+    run_result result = run_program({"C:\\WORK", "1/1/88", "25:00", "extra"});
+    EXPECT_EQ(first_line(result), "header 01/01/88 00:00");
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST_F(threshold_test, shows_a_year_after_1999_in_three_digits_for_today)
+{
+    fake_today(2001, 2, 3);
+    EXPECT_EQ(first_line(run_program({"C:\\WORK", "today"})),
+              date_order == month_first ? "header 02/03/101 00:00" : "header 03/02/101 00:00");
+}
+
+TEST_F(threshold_test, defaults_to_the_first_dos_moment_and_pads_its_header)
+{
+    run_result result = run_program({"C:\\WORK"});
+    const std::string header = "Ulsa details (>= 01/01/80 00:00) for C:\\WORK\n";
+    EXPECT_EQ(result.output.substr(0, 79),
+              header + std::string(78 - header.size(), ' ') + "\n");
+}
+
+TEST_F(threshold_test, prints_only_the_usage_without_arguments)
+{
+    run_result result = run_program({});
+    const std::string date_line = date_order == month_first
+                                      ? "                 +--- <mm/dd/yy> ---+---------------+\n"
+                                      : "                 +--- <dd/mm/yy> ---+---------------+\n";
+    EXPECT_EQ(result.output,
+              "               (an ULSA info of all files >= given date/time)\n"
+              "                default = 01/01/80 00:00\n"
+              "syntax:\n"
+              "  --- <path> ----+----------------------------------!\n"
+              "                 !                                  !\n" +
+                  date_line +
+                  "                 !                  !               !\n"
+                  "                 !                  +--- <hh:mm> ---+ (24-hour clock)\n"
+                  "                 !                                  !\n"
+                  "                 +------------- today --------------+ (00:00)\n"
+                  "\n"
+                  "where <path> can be either a directory name or a 'wildcard'\n");
+    EXPECT_EQ(result.status, 0);
+}
+
+}  // namespace

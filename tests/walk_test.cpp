@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/date_order.h"
+#include "platform/fake/fake_volume.h"
+#include "tests/capture.h"
+
+namespace {
+
+// Expected lines are written month first; this is the same line as the
+// day-first program prints it.
+std::string in_build_order(std::string line)
+{
+    if (date_order == day_first && line.size() >= 61 && line[55] == '/' && line[58] == '/') {
+        std::swap(line[53], line[56]);
+        std::swap(line[54], line[57]);
+    }
+    return line + "\n";
+}
+
+std::string lines(std::initializer_list<std::string> texts)
+{
+    std::string all;
+    for (const std::string &text : texts)
+        all += in_build_order(text);
+    return all;
+}
+
+std::string header(const std::string &text)
+{
+    std::string line = text + "\n";
+    return line + std::string(line.size() < 78 ? 78 - line.size() : 0, ' ') + "\n";
+}
+
+const std::string blank_line(78, ' ');
+
+// The date argument, given month first, in this program's order.
+const char *date_argument(const char *us, const char *eu) { return date_order == month_first ? us : eu; }
+
+class walk_test : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fake_reset();
+        fake_directory("C:\\WORK", "1988-07-01 08:00:00");
+        fake_file("C:\\WORK\\README.TXT", "1988-08-01 00:00:00", 1200);
+        fake_directory("C:\\WORK\\LETTERS", "1988-07-02 09:00:00");
+        fake_file("C:\\WORK\\LETTERS\\MEMO.TXT", "1988-08-29 10:00:00", 812);
+        fake_file("C:\\WORK\\LETTERS\\OLD.TXT", "1988-07-31 23:59:58", 90);
+        fake_directory("C:\\WORK\\EMPTY", "1988-08-20 12:00:00");
+        fake_directory("C:\\WORK\\NOTES.TXT", "1988-07-03 10:00:00");
+        fake_file("C:\\WORK\\NOTES.TXT\\IDEAS.DOC", "1988-08-02 11:30:00", 300);
+        fake_file("C:\\WORK\\BUDGET.WK1", "1988-08-15 17:45:12", 20480);
+        fake_file("C:\\WORK\\.profile", "1988-08-15 17:45:12", 5);
+    }
+
+    void TearDown() override { EXPECT_EQ(fake_open_searches(), 0); }
+};
+
+TEST_F(walk_test, reports_files_depth_first_in_directory_order_with_totals)
+{
+    run_result result = run_program({"C:\\WORK", date_argument("8/1/88", "1/8/88")});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output,
+              header(date_order == month_first ? "Ulsa details (>= 08/01/88 00:00) for C:\\WORK"
+                                               : "Ulsa details (>= 01/08/88 00:00) for C:\\WORK") +
+                  lines({
+                      "    C:\\WORK\\README.TXT ..............................08/01/88 00:00:00    1200",
+                      "    C:\\WORK\\LETTERS\\MEMO.TXT ........................08/29/88 10:00:00     812",
+                      "    C:\\WORK\\NOTES.TXT\\IDEAS.DOC .....................08/02/88 11:30:00     300",
+                      "    C:\\WORK\\BUDGET.WK1 ..............................08/15/88 17:45:12   20480",
+                      blank_line,
+                      "     Total Space Occupied (4 files) ..................................   22792",
+                  }));
+}
+
+TEST_F(walk_test, a_wildcard_selects_at_the_top_and_walks_matching_directories_whole)
+{
+    run_result result = run_program({"C:\\WORK\\*.TXT"});
+    EXPECT_EQ(result.output,
+              header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK\\*.TXT") +
+                  lines({
+                      "    C:\\WORK\\README.TXT ..............................08/01/88 00:00:00    1200",
+                      "    C:\\WORK\\NOTES.TXT\\IDEAS.DOC .....................08/02/88 11:30:00     300",
+                      blank_line,
+                      "     Total Space Occupied (2 files) ..................................    1500",
+                  }));
+}
+
+TEST_F(walk_test, a_search_that_finds_nothing_names_its_pattern_and_ends_without_totals)
+{
+    struct {
+        const char *argument;
+        const char *line;
+    } cases[] = {
+        {"C:\\WORK\\*.XYZ", "no files found in the directory C:\\WORK\\*.XYZ"},
+        {"C:\\NOPE", "no files found in the directory C:\\NOPE\\*.*"},
+        {"C:\\WORK\\README.TXT", "no files found in the directory C:\\WORK\\README.TXT\\*.*"},
+        {"Q:\\", "no files found in the directory Q:\\*.*"},
+    };
+    for (const auto &c : cases) {
+        run_result result = run_program({c.argument});
+        EXPECT_EQ(result.output, header(std::string("Ulsa details (>= 01/01/80 00:00) for ") + c.argument) +
+                                     padded(c.line))
+            << c.argument;
+        EXPECT_EQ(result.status, 0);
+    }
+}
+
+TEST_F(walk_test, nothing_selected_still_closes_with_zero_totals)
+{
+    run_result result = run_program({"C:\\WORK", "1/1/1988"});
+    EXPECT_EQ(result.output,
+              header("Ulsa details (>= 01/01/1988 00:00) for C:\\WORK") +
+                  lines({blank_line,
+                         "     Total Space Occupied (0 files) ..................................       0"}));
+}
+
+TEST_F(walk_test, a_path_closed_by_a_slash_gets_no_second_separator)
+{
+    run_result result = run_program({"C:\\WORK/", date_argument("8/1/88", "1/8/88")});
+    EXPECT_NE(result.output.find(in_build_order(
+                  "    C:\\WORK/README.TXT ..............................08/01/88 00:00:00    1200")),
+              std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("    C:\\WORK/LETTERS\\MEMO.TXT "), std::string::npos);
+}
+
+TEST(walk, walks_every_directory_whatever_its_attributes_and_never_lists_labels)
+{
+    fake_reset();
+    fake_entry("C:\\VOLUME", "1988-08-01 10:00:00", attr_volume);
+    fake_file("C:\\HIDDEN.SYS", "1988-08-01 10:00:00", 100, attr_hidden | attr_archive);
+    fake_directory("C:\\SECRET", "1988-08-01 10:00:00", attr_directory | attr_hidden);
+    fake_file("C:\\SECRET\\INSIDE.TXT", "1988-08-02 10:00:00", 7);
+    fake_directory("C:\\LOCKED", "1988-08-01 10:00:00", attr_directory | attr_read_only);
+    fake_file("C:\\LOCKED\\RO.TXT", "1988-08-03 10:00:00", 8, attr_read_only);
+    fake_directory("C:\\ARCH", "1988-08-01 10:00:00", attr_directory | attr_archive);
+    fake_file("C:\\ARCH\\A.TXT", "1988-08-04 10:00:00", 9);
+    fake_file("C:\\KERNEL.SYS", "1988-08-05 10:00:00", 10, attr_system | attr_read_only);
+    fake_file("C:\\.dotfile", "1988-08-05 10:00:00", 11);
+
+    run_result result = run_program({"C:\\"});
+    EXPECT_EQ(result.output,
+              header("Ulsa details (>= 01/01/80 00:00) for C:\\") +
+                  lines({
+                      "    C:\\HIDDEN.SYS ...................................08/01/88 10:00:00     100",
+                      "    C:\\SECRET\\INSIDE.TXT ............................08/02/88 10:00:00       7",
+                      "    C:\\LOCKED\\RO.TXT ................................08/03/88 10:00:00       8",
+                      "    C:\\ARCH\\A.TXT ...................................08/04/88 10:00:00       9",
+                      "    C:\\KERNEL.SYS ...................................08/05/88 10:00:00      10",
+                      blank_line,
+                      "     Total Space Occupied (5 files) ..................................     134",
+                  }));
+    EXPECT_EQ(fake_open_searches(), 0);
+}
+
+TEST(walk, a_failed_search_below_the_top_is_a_line_and_the_walk_goes_on)
+{
+    fake_reset();
+    fake_directory("C:\\WORK");
+    fake_directory("C:\\WORK\\CLOSED");
+    fake_file("C:\\WORK\\CLOSED\\NEVER.TXT", "1988-08-02 10:00:00", 1);
+    fake_unreadable("C:\\WORK\\CLOSED");
+    fake_directory("C:\\WORK\\CUT");
+    fake_file("C:\\WORK\\CUT\\SEEN.TXT", "1988-08-02 10:00:00", 2);
+    fake_file("C:\\WORK\\CUT\\LOST.TXT", "1988-08-02 10:00:00", 3);
+    fake_file("C:\\WORK\\CUT\\AFTER.TXT", "1988-08-02 10:00:00", 4);
+    fake_fails_at("C:\\WORK\\CUT\\LOST.TXT");
+    fake_file("C:\\WORK\\LAST.TXT", "1988-08-02 10:00:00", 5);
+
+    run_result result = run_program({"C:\\WORK"});
+    EXPECT_EQ(result.output,
+              header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK") +
+                  padded("no files found in the directory C:\\WORK\\CLOSED\\*.*") +
+                  lines({
+                      "    C:\\WORK\\CUT\\SEEN.TXT ............................08/02/88 10:00:00       2",
+                      "    C:\\WORK\\LAST.TXT ................................08/02/88 10:00:00       5",
+                      blank_line,
+                      "     Total Space Occupied (2 files) ..................................       7",
+                  }));
+    EXPECT_EQ(fake_open_searches(), 0);
+}
+
+TEST(walk, selects_from_the_threshold_minute_whatever_the_seconds)
+{
+    fake_reset();
+    fake_file("C:\\T\\BEFORE", "1988-08-29 09:59:58", 1);
+    fake_file("C:\\T\\ATMINUTE", "1988-08-29 10:00:58", 2);
+    fake_file("C:\\T\\LATER", "1988-08-29 11:00:00", 4);
+    fake_file("C:\\T\\DAYSTART", "1988-08-29 00:00:00", 8);
+    fake_file("C:\\T\\NEXTDAY", "1988-08-30 00:00:00", 16);
+    fake_file("C:\\T\\NEXTMON", "1988-09-01 00:00:00", 32);
+    fake_file("C:\\T\\LASTYEAR", "1987-12-31 23:59:58", 64);
+    fake_file("C:\\T\\NEXTYEAR", "1989-01-01 00:00:00", 128);
+
+    run_result result = run_program({"C:\\T", date_argument("8/29/88", "29/8/88"), "10:00"});
+    const std::string totals = "     Total Space Occupied (5 files) ..................................     182";
+    EXPECT_NE(result.output.find("C:\\T\\ATMINUTE "), std::string::npos);
+    EXPECT_EQ(result.output.find("BEFORE"), std::string::npos);
+    EXPECT_EQ(result.output.find("DAYSTART"), std::string::npos);
+    EXPECT_EQ(result.output.find("LASTYEAR"), std::string::npos);
+    EXPECT_NE(result.output.find(totals + "\n"), std::string::npos) << result.output;
+}
+
+TEST(walk, keeps_its_columns_for_deep_long_and_late_entries)
+{
+    fake_reset();
+    fake_file("C:\\A\\B\\C\\X", "2001-02-03 04:05:06", 1);
+    fake_file("C:\\A\\THIS_IS_A_DIRECTORY_NAME_THAT_IS_LONG\\FILE.TXT", "1988-08-29 10:00:58",
+              3221225472LL);
+
+    run_result result = run_program({"C:\\"});
+    EXPECT_EQ(result.output,
+              header("Ulsa details (>= 01/01/80 00:00) for C:\\") +
+                  lines({
+                      "    C:\\A\\B\\C\\X   ....................................02/03/10104:05:06       1",
+                      "    C:\\A\\THIS_IS_A_DIRECTORY_NAME_THAT_IS_LONG\\FILE.T08/29/88 10:00:583221225472",
+                      blank_line,
+                      "     Total Space Occupied (2 files) ..................................3221225473",
+                  }));
+}
+
+TEST(walk, a_path_too_long_to_search_is_a_line_and_never_searched_cut)
+{
+    fake_reset();
+    // 2 + 6 * 12 + 3 = 77 characters: the directory fits, its pattern does not.
+    std::string deep = "C:";
+    for (int level = 0; level < 6; ++level)
+        deep += "\\DIRECTORY" + std::to_string(level) + "X";
+    deep += "\\AB";
+    fake_file((deep + "\\HIDDEN.TXT").c_str(), "1988-08-02 10:00:00", 1);
+    std::string parent = deep.substr(0, deep.rfind('\\'));
+    fake_file((parent + "\\SHOWN_WITH_A_LONG_NAME.TEXT").c_str(), "1988-08-02 10:00:00", 2);
+    fake_file("C:\\AFTER.TXT", "1988-08-02 10:00:00", 4);
+
+    run_result result = run_program({"C:\\"});
+    std::string shown = parent.substr(0, 49);  // the columns show no more
+    EXPECT_EQ(result.output,
+              header("Ulsa details (>= 01/01/80 00:00) for C:\\") +
+                  padded("path too long: " + deep) +
+                  lines({
+                      "    " + shown + "08/02/88 10:00:00       2",
+                      "    C:\\AFTER.TXT ....................................08/02/88 10:00:00       4",
+                      blank_line,
+                      "     Total Space Occupied (2 files) ..................................       6",
+                  }));
+
+    // At the top the same line ends the report, as a failed search does.
+    std::string top = "C:\\" + std::string(63, 'D') + "\\NAMENAME.EXT";
+    result = run_program({top.c_str()});
+    EXPECT_EQ(result.output, header("Ulsa details (>= 01/01/80 00:00) for " + top) +
+                                 padded("path too long: " + top));
+    EXPECT_EQ(fake_open_searches(), 0);
+}
+
+TEST(walk, a_name_too_long_for_the_path_buffer_is_named_whole)
+{
+    fake_reset();
+    std::string name(200, 'N');
+    fake_directory(("C:\\W\\" + name).c_str());
+    fake_file(("C:\\W\\" + name + "\\F").c_str(), "1988-08-02 10:00:00", 1);
+    run_result result = run_program({"C:\\W"});
+    EXPECT_NE(result.output.find("path too long: C:\\W\\" + name + "\n"), std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("(0 files)"), std::string::npos);
+}
+
+}  // namespace
