@@ -1,0 +1,9 @@
+// Finding the host directory that a DOS path names.
+#pragma once
+
+// Opens the directory that holds the last component of the DOS path `path`
+// and points `*last` at that component (all that follows the last
+// separator; empty when the path ends in one). Returns the directory's
+// descriptor, which the caller closes, or -1 when the drive is not C, or a
+// directory on the way does not exist or cannot be opened.
+int open_search_directory(const char *path, const char **last);
