@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Prove that the benchmark works: tree (c), one run of each command, nothing
+# timed or compared against a goal.  Fails if morvelis does not report exactly
+# the files and bytes that find reports, or if the two floors disagree.
+set -euo pipefail
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+need=()
+for p in hyperfine:hyperfine find:findutils bfs:bfs fdfind:fd-find python3:python3 \
+         g++:g++ cmake:cmake make:make taskset:util-linux /usr/bin/time:time; do
+    command -v "${p%%:*}" >/dev/null || need+=("${p#*:}")
+done
+if [ ${#need[@]} -gt 0 ]; then
+    sudo=; [ "$(id -u)" = 0 ] || sudo=sudo
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -q
+    $sudo apt-get install -y -q --no-install-recommends "${need[@]}"
+fi
+
+work=$(mktemp -d /tmp/mvb-ci.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+cmake -S "$repo" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DMORVELIS_TESTS=OFF
+cmake --build "$work/build" -j"$(nproc)" --target morvelis-us
+bash "$repo/bench/run.sh" --quick --root "$work/t" --build "$work/build" --out "$work/results"

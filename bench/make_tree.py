@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Generate the benchmark trees, deterministically.
+
+  a: 1,000,000 files in 10,000 directories (root included), depth up to 6
+  b:   200,000 files in one directory
+  c:    10,000 files in 100 directories, depth up to 3
+
+Names are upper-case 8.3 (directories up to 6 characters, no extension), so
+that with a short root every DOS path fits the program's 80-character path
+buffer; the longest path is checked before anything is written.  Sizes are
+sparse (ftruncate), so the disk is not filled; mtimes are spread uniformly
+from 1985-01-01 to 2026-01-01 UTC.  The same seed always gives the same tree.
+
+Usage: make_tree.py a|b|c DEST   (DEST must not exist, or must be empty)
+"""
+import multiprocessing
+import os
+import random
+import sys
+
+SEED = 19880829
+NAME_CHARS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-"
+T_FIRST = 473385600    # 1985-01-01 00:00:00 UTC
+T_LAST = 1767225600    # 2026-01-01 00:00:00 UTC
+MAX_SIZE = 99_999_999  # stays within the 8 columns of the size field
+PATH_LIMIT = 79        # 80-character buffer, terminator included
+DIR_NAME_MAX = 6
+
+# name: (files, directories per depth 1..n)
+TREES = {
+    "a": (1_000_000, [20, 200, 1500, 3500, 3200, 1579]),
+    "b": (200_000, []),
+    "c": (10_000, [5, 30, 64]),
+}
+
+
+def rand_name(rng, max_base, with_ext):
+    base = "".join(rng.choice(NAME_CHARS) for _ in range(rng.randint(1, max_base)))
+    if with_ext and rng.random() < 0.85:
+        base += "." + "".join(rng.choice(NAME_CHARS) for _ in range(rng.randint(1, 3)))
+    return base
+
+
+def rand_size(rng):
+    r = rng.random()
+    if r < 0.04:
+        return 0
+    if r < 0.995:
+        return min(MAX_SIZE, int(10 ** rng.uniform(0, 6.3)))
+    return min(MAX_SIZE, int(10 ** rng.uniform(6.3, 8)))
+
+
+def plan(tree):
+    """Return (dirs, files): dirs as relative paths (root first, parents before
+    children), files as (dir index, name, size, mtime) in creation order."""
+    n_files, per_depth = TREES[tree]
+    rng = random.Random(f"{SEED}-{tree}")
+    dirs = [""]
+    taken = [set()]          # names used in each directory
+    by_depth = [[0]]
+    for depth, count in enumerate(per_depth, start=1):
+        level = []
+        for _ in range(count):
+            parent = rng.choice(by_depth[depth - 1])
+            while True:
+                name = rand_name(rng, DIR_NAME_MAX, False)
+                if name not in taken[parent]:
+                    break
+            taken[parent].add(name)
+            dirs.append(os.path.join(dirs[parent], name))
+            taken.append(set())
+            level.append(len(dirs) - 1)
+        by_depth.append(level)
+
+    # Skewed file counts: most directories hold tens of files, a few thousands.
+    weights = [rng.lognormvariate(0.0, 1.0) for _ in dirs]
+    total = sum(weights)
+    counts = [int(w / total * n_files) for w in weights]
+    for i in range(n_files - sum(counts)):
+        counts[i % len(counts)] += 1
+
+    files = []
+    for d, count in enumerate(counts):
+        for _ in range(count):
+            while True:
+                name = rand_name(rng, 8, True)
+                if name not in taken[d]:
+                    break
+            taken[d].add(name)
+            files.append((d, name, rand_size(rng), rng.randint(T_FIRST, T_LAST)))
+    return dirs, files
+
+
+def make_chunk(args):
+    dest, dirs, chunk = args
+    fds = {}
+    try:
+        for d, name, size, mtime in chunk:
+            dfd = fds.get(d)
+            if dfd is None:
+                dfd = fds[d] = os.open(os.path.join(dest, dirs[d]), os.O_RDONLY | os.O_DIRECTORY)
+            fd = os.open(name, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644, dir_fd=dfd)
+            if size:
+                os.ftruncate(fd, size)
+            os.utime(fd, (mtime, mtime))
+            os.close(fd)
+    finally:
+        for dfd in fds.values():
+            os.close(dfd)
+    return len(chunk)
+
+
+def dos_root(dest):
+    # The form the benchmark passes: the host path with a closing separator.
+    return "C:" + os.path.abspath(dest).rstrip("/") + "/"
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[1] not in TREES:
+        sys.exit(__doc__)
+    tree, dest = sys.argv[1], sys.argv[2]
+    dirs, files = plan(tree)
+
+    root = dos_root(dest)
+    longest = max(len(root) + (len(dirs[d]) + 1 if dirs[d] else 0) + len(name) for d, name, _, _ in files)
+    longest_dir_pattern = max(len(root) + len(p) + len("\\*.*") for p in dirs[1:]) if len(dirs) > 1 else 0
+    worst = max(longest, longest_dir_pattern)
+    if worst > PATH_LIMIT:
+        sys.exit(f"root {root!r} too long: longest DOS path would be {worst} > {PATH_LIMIT}")
+
+    os.makedirs(dest, exist_ok=True)
+    if os.listdir(dest):
+        sys.exit(f"{dest} is not empty")
+    for p in dirs[1:]:
+        os.mkdir(os.path.join(dest, p))
+
+    step = 5000
+    chunks = [(dest, dirs, files[i:i + step]) for i in range(0, len(files), step)]
+    with multiprocessing.Pool(min(16, os.cpu_count() or 1)) as pool:
+        made = sum(pool.imap_unordered(make_chunk, chunks))
+    assert made == len(files)
+    print(f"tree {tree}: {len(files)} files, {len(dirs)} directories, "
+          f"{sum(f[2] for f in files)} bytes, longest DOS path {longest} chars ({root})")
+
+
+if __name__ == "__main__":
+    main()
