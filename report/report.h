@@ -21,7 +21,9 @@ extern std::int64_t total_size;
 void reset_report();
 
 // Writes printf-style text from `column` on, followed by a terminator, and
-// leaves everything else in the line as it was. Returns false, writing
+// leaves everything else in the line as it was. Every control character
+// (0x00 to 0x1F, 0x7F) in the text is written as '?', except one that ends
+// the format itself, such as the header's newline. Returns false, writing
 // nothing, when the text would not fit the buffer.
 [[gnu::format(printf, 2, 3)]] bool compose_at(int column, const char *format, ...);
 

@@ -16,6 +16,30 @@ void reset_report()
     total_size = 0;
 }
 
+namespace {
+
+bool is_control(char c)
+{
+    unsigned char byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+// A name or a path may hold any byte but '/' and the terminator; a raw
+// control character would break the line or drive the terminal, so each
+// shows as '?'. Only a control character that closes the format itself (the
+// header's newline) is the program's own and stays.
+void mask_controls(char *text, std::size_t length, const char *format)
+{
+    std::size_t format_length = std::strlen(format);
+    bool keep_last = format_length > 0 && is_control(format[format_length - 1]);
+    std::size_t masked = keep_last && length > 0 ? length - 1 : length;
+    for (std::size_t i = 0; i < masked; ++i)
+        if (is_control(text[i]))
+            text[i] = '?';
+}
+
+}  // namespace
+
 bool compose_at(int column, const char *format, ...)
 {
     if (column < 0 || static_cast<std::size_t>(column) >= report_line_size)
@@ -31,6 +55,7 @@ bool compose_at(int column, const char *format, ...)
     va_end(arguments);
     if (length < 0 || static_cast<std::size_t>(length) >= room)
         return false;
+    mask_controls(text, static_cast<std::size_t>(length), format);
     std::memcpy(report_line + column, text, static_cast<std::size_t>(length) + 1);
     return true;
 }
