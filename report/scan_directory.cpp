@@ -40,6 +40,15 @@ void report_too_long(const char *path, const char *name)
     flush_report_line();
 }
 
+// A DOS path cannot hold a name with '\\' in it: its pattern would name
+// another directory, so the directory gets the line of a failed search, for
+// the pattern it would have had, and is never searched.
+void report_unsearchable(const char *child)
+{
+    compose_at(0, "no files found in the directory %s%s*.*", child, separator_after(child));
+    flush_report_line();
+}
+
 void write_file_line(const char *path, const search_record &record, const file_stamp &stamp, int col)
 {
     ++file_count;
@@ -93,10 +102,12 @@ void scan_directory(char *path, int indent, int depth)
         if (record.name[0] == '.')
             continue;
         if ((record.attribute & attr_directory) != 0) {
-            if (join(level_path, path, record.name))
-                scan_directory(level_path, col, depth + 1);
-            else
+            if (!join(level_path, path, record.name))
                 report_too_long(path, record.name);
+            else if (std::strchr(record.name, '\\') != nullptr)
+                report_unsearchable(level_path);
+            else
+                scan_directory(level_path, col, depth + 1);
             continue;
         }
         file_stamp stamp = decode_stamp(record.date, record.time);
