@@ -16,6 +16,9 @@
 #     --build DIR         morvelis build directory (default /tmp/mvb-build)
 #     --morvelis PATH     use this morvelis-us instead of building one
 #     --out DIR           results directory (default /tmp/mvb-results)
+#     --skip LIST         commands not to run, each NAME or NAME@TREE
+#                         (for example morvelis@b); a skipped morvelis is not
+#                         checked on that tree either
 #     --quick             CI mode: tree c, TZ unset, all CPUs, one run, no warm-up;
 #                         morvelis is required
 #
@@ -38,6 +41,7 @@ build=/tmp/mvb-build
 morvelis=
 out=/tmp/mvb-results
 quick=0
+skip=
 
 while [ $# -gt 0 ]; do
     case $1 in
@@ -51,6 +55,7 @@ while [ $# -gt 0 ]; do
         --build) build=$2; shift 2 ;;
         --morvelis) morvelis=$2; shift 2 ;;
         --out) out=$2; shift 2 ;;
+        --skip) skip=$2; shift 2 ;;
         --quick) quick=1; shift ;;
         -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d'; exit 0 ;;
         *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
@@ -108,10 +113,15 @@ for t in "${tree_list[@]}"; do
 done
 
 # --- commands ----------------------------------------------------------------
+skipped() {  # name tree
+    case ",$skip," in *",$1,"*|*",$1@$2,"*) return 0 ;; esac
+    return 1
+}
 # Each: name, then the command line as hyperfine -N splits it (shell words).
 find_fmt="'%p %TY-%Tm-%Td %TH:%TM:%TS %s\\n'"
-commands_for() {  # tree directory
-    local d=$1
+commands_for() {  # tree
+    local d=$root/$1
+    {
     [ "$have_mv" = 1 ] && printf '%s\t%s\n' morvelis "$morvelis $d/ 1/1/00"
     printf '%s\t%s\n' \
         floor2 "$bin/floor2 $d/" \
@@ -121,6 +131,9 @@ commands_for() {  # tree directory
         fd-names "fdfind -u -t f . $d" \
         fd-changed "fdfind -u -t f --changed-after '1900-01-01 00:00:00' . $d" \
         fd-l "fdfind -u -t f -l . $d"
+    } | while IFS=$'\t' read -r name cmd; do
+        skipped "$name" "$1" || printf '%s\t%s\n' "$name" "$cmd"
+    done
 }
 
 # --- checks --------------------------------------------------------------------
@@ -137,7 +150,9 @@ for t in "${tree_list[@]}"; do
     cmp -s "$out/$t.floor2.txt" "$out/$t.floor5.txt" || { echo "CHECK FAIL tree $t: floor5 output differs from floor2" >&2; status=1; }
     read -r c2 b2 < <(totals "$out/$t.floor2.txt") || true
     [ "$c2 $b2" = "$fcount $fbytes" ] || { echo "CHECK FAIL tree $t: floor2 $c2 files $b2 bytes, find $fcount files $fbytes bytes" >&2; status=1; }
-    if [ "$have_mv" = 1 ]; then
+    if [ "$have_mv" = 1 ] && skipped morvelis "$t"; then
+        echo "note tree $t: morvelis skipped, not checked" >&2
+    elif [ "$have_mv" = 1 ]; then
         env -u TZ "$morvelis" "$d/" 1/1/00 >"$out/$t.morvelis.txt"
         read -r cm bm < <(totals "$out/$t.morvelis.txt") || true
         if [ "${cm:-} ${bm:-}" = "$fcount $fbytes" ]; then
@@ -182,7 +197,7 @@ for t in "${tree_list[@]}"; do
             while IFS=$'\t' read -r name cmd; do
                 args+=(-n "$name" "$cmd")
                 names+=("$name")
-            done < <(commands_for "$d")
+            done < <(commands_for "$t")
             echo "== tree $t, TZ $tz ($([ "$tz" = set ] && echo "TZ=$tz_value" || echo "no TZ")), CPUs $cpus" >&2
             "${envset[@]}" "${pin[@]}" hyperfine -N --style basic --warmup "$warmup" --runs "$r" \
                 --export-json "$out/$tag.json" "${args[@]}" >&2
@@ -193,7 +208,7 @@ for t in "${tree_list[@]}"; do
                 kb=$("${envset[@]}" "${pin[@]}" /usr/bin/time -v "$@" 2>&1 >/dev/null |
                     sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p')
                 printf '%s\t%s\n' "$name" "$kb" >>"$out/$tag.rss"
-            done < <(commands_for "$d")
+            done < <(commands_for "$t")
         done
     done
 done
