@@ -27,6 +27,20 @@ void reset_report();
 // nothing, when the text would not fit the buffer.
 [[gnu::format(printf, 2, 3)]] bool compose_at(int column, const char *format, ...);
 
+// The same as compose_at(column, "%s", text), without a format to parse:
+// a file line is written once per file, a million times in a big report.
+// Returns the column after the text, or -1, writing nothing, when it does
+// not fit; a column of -1 is refused too, so that calls can be chained.
+int put_text(int column, const char *text);
+
+// The same as compose_at(column, "%0*lld" or "%*lld", width, value), `pad`
+// being '0' or ' '; returns as put_text does.
+int put_number(int column, long long value, int width, char pad);
+
+// Three numbers of at least two digits each with `separator` between them,
+// as "%02u/%02u/%02u" writes them; returns as put_text does.
+int put_number_triple(int column, unsigned first, unsigned second, unsigned third, char separator);
+
 // Writes '.' into columns `first` to 77.
 void fill_dots(int first);
 

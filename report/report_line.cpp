@@ -38,7 +38,83 @@ void mask_controls(char *text, std::size_t length, const char *format)
             text[i] = '?';
 }
 
+bool fits(int column, std::size_t length)
+{
+    return column >= 0 && static_cast<std::size_t>(column) < report_line_size &&
+           length < report_line_size - static_cast<std::size_t>(column);
+}
+
+// Copies `length` bytes of `text` and a terminator to `column`, which fits().
+int store(int column, const char *text, std::size_t length)
+{
+    std::memcpy(report_line + column, text, length);
+    report_line[column + length] = '\0';
+    return column + static_cast<int>(length);
+}
+
+// Writes `value` into `out` as "%0*lld" (pad '0') or "%*lld" (pad ' ')
+// would, terminated; returns its length. `out` needs `width` + 21 bytes.
+std::size_t format_number(char *out, long long value, std::size_t width, char pad)
+{
+    char digits[20];
+    std::size_t count = 0;
+    // The magnitude in unsigned arithmetic, so that the most negative value
+    // has one too.
+    unsigned long long magnitude = static_cast<unsigned long long>(value);
+    if (value < 0)
+        magnitude = 0 - magnitude;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+
+    std::size_t length = count + (value < 0 ? 1 : 0);
+    std::size_t padding = width > length ? width - length : 0;
+    char *p = out;
+    if (pad != '0')
+        p = static_cast<char *>(std::memset(p, pad, padding)) + padding;
+    if (value < 0)
+        *p++ = '-';
+    if (pad == '0')
+        p = static_cast<char *>(std::memset(p, '0', padding)) + padding;
+    while (count > 0)
+        *p++ = digits[--count];
+    *p = '\0';
+    return static_cast<std::size_t>(p - out);
+}
+
 }  // namespace
+
+int put_text(int column, const char *text)
+{
+    std::size_t length = std::strlen(text);
+    if (!fits(column, length))
+        return -1;
+    char *start = report_line + column;
+    int end = store(column, text, length);
+    mask_controls(start, length, "");
+    return end;
+}
+
+int put_number(int column, long long value, int width, char pad)
+{
+    if (width < 0 || static_cast<std::size_t>(width) >= report_line_size)
+        return -1;
+    char text[report_line_size + 21];
+    std::size_t length = format_number(text, value, static_cast<std::size_t>(width), pad);
+    return fits(column, length) ? store(column, text, length) : -1;
+}
+
+int put_number_triple(int column, unsigned first, unsigned second, unsigned third, char separator)
+{
+    char text[3 * 21];
+    std::size_t length = format_number(text, first, 2, '0');
+    text[length++] = separator;
+    length += format_number(text + length, second, 2, '0');
+    text[length++] = separator;
+    length += format_number(text + length, third, 2, '0');
+    return fits(column, length) ? store(column, text, length) : -1;
+}
 
 bool compose_at(int column, const char *format, ...)
 {

@@ -56,12 +56,14 @@ void write_file_line(const char *path, const search_record &record, const file_s
     // Composed from its parts rather than joined in a path buffer: only the
     // first 49 characters show before the date covers the rest, and a path
     // too long for the buffer is still reported.
-    compose_at(4, "%s%s%s", path, separator_after(path), record.name);
+    // Every part fits: the path has fewer than 80 characters and the name
+    // fewer than 256.
+    put_text(put_text(put_text(4, path), separator_after(path)), record.name);
     unsigned first = date_order == month_first ? stamp.month : stamp.day;
     unsigned second = date_order == month_first ? stamp.day : stamp.month;
-    compose_at(53, "%02u/%02u/%02u", first, second, stamp.year);
-    compose_at(62, "%02u:%02u:%02u", stamp.hour, stamp.minute, stamp.second);
-    compose_at(70, "%8lld", static_cast<long long>(record.size));
+    put_number_triple(53, first, second, stamp.year, '/');
+    put_number_triple(62, stamp.hour, stamp.minute, stamp.second, ':');
+    put_number(70, record.size, 8, ' ');
     flush_report_line();
     total_size += record.size;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <string>
 
 #include "report/report.h"
@@ -57,6 +59,49 @@ TEST(report_line, dots_end_at_column_77_and_start_anywhere)
     fill_dots(90);
     fill_dots(75);
     EXPECT_EQ(flushed(), std::string(75, ' ') + "...\n");
+}
+
+// The file line's writers must give exactly what the formats they stand in
+// for give, at the ends of their ranges too.
+TEST(report_line, number_writers_match_their_formats)
+{
+    const long long numbers[] = {0, 7, 42, 99, 100, 12345678, 123456789, -1, -42,
+                                 LLONG_MAX, LLONG_MIN};
+    for (long long value : numbers) {
+        for (int width : {0, 2, 8}) {
+            for (char pad : {'0', ' '}) {
+                reset_report();
+                const char *format = pad == '0' ? "%0*lld" : "%*lld";
+                ASSERT_TRUE(compose_at(3, format, width, value));
+                std::string expected = flushed();
+                int end = put_number(3, value, width, pad);
+                EXPECT_EQ(flushed(), expected) << value << " width " << width << " pad '" << pad << "'";
+                EXPECT_EQ(end, 3 + std::snprintf(nullptr, 0, format, width, value));
+            }
+        }
+    }
+    for (unsigned value : {0u, 5u, 99u, 107u, 65535u, UINT_MAX}) {
+        reset_report();
+        ASSERT_TRUE(compose_at(53, "%02u/%02u/%02u", value, 1u, value));
+        std::string expected = flushed();
+        put_number_triple(53, value, 1u, value, '/');
+        EXPECT_EQ(flushed(), expected) << value;
+    }
+}
+
+TEST(report_line, put_text_masks_controls_chains_and_refuses_what_does_not_fit)
+{
+    reset_report();
+    int end = put_text(put_text(4, "C:\\A\tB"), "\\NAME\n");
+    EXPECT_EQ(end, 4 + 6 + 6);
+    EXPECT_EQ(flushed(), padded("    C:\\A?B\\NAME?"));
+
+    std::string huge(report_line_size - 10, 'x');
+    ASSERT_EQ(put_text(0, "kept"), 4);
+    EXPECT_EQ(put_text(10, huge.c_str()), -1);
+    EXPECT_EQ(put_text(-1, ""), -1);
+    EXPECT_EQ(put_number(static_cast<int>(report_line_size) - 3, 1234, 0, ' '), -1);
+    EXPECT_EQ(flushed(), padded("kept"));
 }
 
 }  // namespace
