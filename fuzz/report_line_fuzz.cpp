@@ -1,0 +1,181 @@
+// Composing text and numbers at arbitrary columns of report_line, filling
+// dots and flushing, checked against a plain model of the line: every flush
+// prints exactly what the model says (one line, or two after the header's
+// own newline), nothing is written past the buffer, no control character
+// but the header's newline comes out, and what does not fit is refused
+// whole.
+//
+// Input: a list of steps, each an operation byte, two column bytes and its
+// operands: for a text, a length byte and that many bytes (three times as
+// many for compose_at, to reach past the buffer); for a number, eight value
+// bytes and a width byte; for a triple, three pairs of bytes.
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "fuzz/capture_stdout.h"
+#include "report/report.h"
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+bool is_control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+// The line as the program describes it: text written whole or not at all,
+// followed by its terminator; a flush turns the terminators of the 78
+// columns into blanks and prints up to the first terminator.
+struct model_line {
+    char bytes[report_line_size];
+
+    // The column after the text, or -1 with nothing written.
+    int store(int column, const std::string &text)
+    {
+        if (column < 0 || static_cast<std::size_t>(column) + text.size() + 1 > report_line_size)
+            return -1;
+        std::memcpy(bytes + column, text.c_str(), text.size() + 1);
+        return column + static_cast<int>(text.size());
+    }
+
+    int compose(int column, const std::string &text, bool closing_newline)
+    {
+        std::string shown = text;
+        for (char &c : shown)
+            if (is_control(c))
+                c = '?';
+        if (closing_newline)
+            shown += '\n';
+        return store(column, shown);
+    }
+
+    void dots(int first)
+    {
+        for (int column = first < 0 ? 0 : first; column < report_columns; ++column)
+            bytes[column] = '.';
+    }
+
+    std::string flush()
+    {
+        for (int column = 0; column < report_columns; ++column)
+            if (bytes[column] == '\0')
+                bytes[column] = ' ';
+        std::string printed(bytes, strnlen(bytes, report_line_size));
+        std::memset(bytes, ' ', report_columns);
+        std::memset(bytes + report_columns, 0, report_line_size - report_columns);
+        return printed + "\n";
+    }
+};
+
+struct input {
+    const std::uint8_t *data;
+    std::size_t size;
+    std::size_t at;
+
+    std::uint8_t byte() { return at < size ? data[at++] : 0; }
+    std::string text(std::size_t length)
+    {
+        if (length > size - at)
+            length = size - at;
+        std::string t(reinterpret_cast<const char *>(data + at), length);
+        at += length;
+        return t.substr(0, std::strlen(t.c_str()));  // as %s reads it
+    }
+};
+
+std::string printf_text(const char *format, ...) __attribute__((format(printf, 1, 2)));
+std::string printf_text(const char *format, ...)
+{
+    char text[4 * report_line_size];
+    va_list arguments;
+    va_start(arguments, format);
+    int length = std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    check(length >= 0 && static_cast<std::size_t>(length) < sizeof text);
+    return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static bool started = (capture_stdout_start(), true);
+    (void)started;
+
+    reset_report();
+    model_line model;
+    std::memset(model.bytes, 0, sizeof model.bytes);
+    input in{data, size, 0};
+    while (in.at + 3 <= size) {
+        std::uint8_t operation = in.byte();
+        int low = in.byte();
+        int column = static_cast<std::int16_t>(low | in.byte() << 8) % 640;
+        switch (operation % 7) {
+        case 0:
+        case 1: {
+            std::string text = in.text(in.byte() * 3u);  // up to 765: past the buffer too
+            bool closing_newline = operation % 7 == 1;
+            bool written = closing_newline ? compose_at(column, "%s\n", text.c_str())
+                                           : compose_at(column, "%s", text.c_str());
+            check(written == (model.compose(column, text, closing_newline) >= 0));
+            break;
+        }
+        case 2:
+            fill_dots(column);
+            model.dots(column);
+            break;
+        case 3: {
+            capture_stdout_clear();
+            flush_report_line();
+            std::string printed = capture_stdout_text();
+            check(printed == model.flush());
+            check(printed.size() <= report_line_size);
+            for (std::size_t i = 0; i + 1 < printed.size(); ++i)
+                check(!is_control(printed[i]) || printed[i] == '\n');
+            break;
+        }
+        case 4: {
+            std::string text = in.text(in.byte());
+            check(put_text(column, text.c_str()) == model.compose(column, text, false));
+            break;
+        }
+        case 5: {
+            std::uint64_t bits = 0;
+            for (int i = 0; i < 8; ++i)
+                bits = bits << 8 | in.byte();
+            long long value = static_cast<long long>(bits);
+            int width = static_cast<std::int8_t>(in.byte()) * 5;  // -640 to 635
+            char pad = (operation & 0x80) != 0 ? '0' : ' ';
+            int expected = -1;
+            if (width >= 0)
+                expected = model.store(column, pad == '0' ? printf_text("%0*lld", width, value)
+                                                          : printf_text("%*lld", width, value));
+            check(put_number(column, value, width, pad) == expected);
+            break;
+        }
+        default: {
+            unsigned numbers[3];
+            for (unsigned &n : numbers) {
+                unsigned high = in.byte();
+                n = high << 8 | in.byte();
+                if ((high & 0x80) != 0)
+                    n = n << 16 | n;  // beyond 16 bits too
+            }
+            char separator = (operation & 0x80) != 0 ? '/' : ':';
+            check(put_number_triple(column, numbers[0], numbers[1], numbers[2], separator) ==
+                  model.store(column, printf_text("%02u%c%02u%c%02u", numbers[0], separator,
+                                                  numbers[1], separator, numbers[2])));
+            break;
+        }
+        }
+        check(std::memcmp(report_line, model.bytes, report_line_size) == 0);
+    }
+    return 0;
+}
