@@ -1,7 +1,7 @@
 # Install rules and packages. On POSIX hosts: the two programs in bin/, their
 # manual pages in share/man/man1/, the copyright in share/doc/morvelis/; CPack
 # makes a Debian package (DEB) and a .tar.gz (TGZ). On Windows: a .zip with
-# both programs and the README at its top.
+# both programs, the README and the notes on Windows at its top.
 include(GNUInstallDirs)
 
 set(morvelis_programs morvelis-us morvelis-eu)
@@ -34,6 +34,7 @@ if(WIN32)
   # Unpacked and run where it lands: no bin/ or share/ to dig through.
   install(TARGETS ${morvelis_programs} RUNTIME DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/windows.md DESTINATION . RENAME WINDOWS.md)
   install(FILES ${morvelis_debian_dir}/copyright DESTINATION . RENAME COPYRIGHT.txt)
 
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)

@@ -22,6 +22,13 @@ done
 : "${WINEPREFIX:?set WINEPREFIX to a booted wine prefix}"
 drive_c=$WINEPREFIX/drive_c
 "$here/make_tree.sh" "$drive_c" || exit 1
+# The read-only cases prove something only where the host itself calls the
+# directory read-only.
+attributes=$(cd "$drive_c" && wine cmd /c 'attrib C:\MORV\RO' </dev/null 2>&1 | tr -d '\r')
+if [[ ${attributes%%C:*} != *R* ]]; then
+    echo "e2e.sh: the host does not see C:\MORV\RO as read-only: $attributes" >&2
+    exit 1
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -55,9 +62,11 @@ $(diff <(sed -n l "$here/expected/$name.out" 2>&1) <(sed -n l "$actual"))")
     fi
     if [ -n "$linux_build" ] && [ "$hosts" = both ]; then
         (cd "$drive_c" && TZ=$zone "$linux_build/morvelis-$program" "${argv[@]}") \
-            >"$work/$name.linux" 2>&1
+            </dev/null >"$work/$name.linux" 2>"$work/$name.linux-err"
         linux_status=$?
         [ "$linux_status" -eq "$got" ] || problems+=("the Linux program exits $linux_status")
+        [ -s "$work/$name.linux-err" ] &&
+            problems+=("the Linux program wrote to standard error: $(head -c 200 "$work/$name.linux-err")")
         tr -d '\r' <"$actual" | cmp -s - "$work/$name.linux" ||
             problems+=("the Linux program prints otherwise:
 $(diff <(tr -d '\r' <"$actual") "$work/$name.linux")")
