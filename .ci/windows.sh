@@ -50,7 +50,8 @@ trap cleanup EXIT
 wineserver -p
 (
     boot_started=$SECONDS
-    wineboot -i
+    # A boot takes seconds; one that hangs must not hold CI.
+    timeout 300 wineboot -i
     echo $((SECONDS - boot_started)) >"$boot_time"
 ) >"$boot_log" 2>&1 &
 boot=$!
@@ -75,7 +76,7 @@ fi
 took "waiting for wine"
 
 echo "== unit tests under wine"
-ctest --test-dir "$build" --output-on-failure -j"$jobs"
+ctest --test-dir "$build" --output-on-failure --timeout 120 -j"$jobs"
 took "unit tests (wine)"
 
 echo "== end-to-end cases under wine"

@@ -1,14 +1,16 @@
 // Find First / Find Next on Win32: the whole directory is read, matched and
 // sorted when the search starts, then handed out an entry at a time from a
 // listing. The host's own matching would also match 8.3 short names, and
-// its order depends on the file system, so neither is used.
-#include <cstring>
+// its order depends on the file system, so neither is used. Names are read
+// in UTF-16 and handed out in the code page, as the command line has them.
+#include <cwchar>
 
 #include <windows.h>
 
 #include "platform/listing.h"
 #include "platform/name_match.h"
 #include "platform/platform.h"
+#include "platform/windows/ansi.h"
 #include "platform/windows/file_time.h"
 #include "platform/windows/find_data.h"
 #include "platform/windows/resolve.h"
@@ -21,14 +23,15 @@ constexpr std::uint8_t attr_selected_by_mask =
 // Adds to `handle` the entries from `data` on that `pattern` and `mask`
 // select; false when the directory cannot be read to its end or the listing
 // is full.
-bool list_directory(HANDLE search, WIN32_FIND_DATAA *data, const char *pattern,
+bool list_directory(HANDLE search, WIN32_FIND_DATAW *data, const char *pattern,
                     std::uint8_t mask, int handle)
 {
     do {
+        char name[entry_name_size];
         // A name in a code page of several bytes a character may not fit.
-        if (std::strlen(data->cFileName) >= entry_name_size)
+        if (!to_ansi(data->cFileName, name, sizeof name))
             continue;
-        if (!name_matches(pattern, data->cFileName))
+        if (!name_matches(pattern, name))
             continue;
         std::uint8_t attribute = entry_attribute(*data);
         if ((attribute & attr_selected_by_mask & ~mask) != 0)
@@ -36,9 +39,9 @@ bool list_directory(HANDLE search, WIN32_FIND_DATAA *data, const char *pattern,
         std::uint16_t date;
         std::uint16_t time;
         pack_file_time(data->ftLastWriteTime, &date, &time);
-        if (!listing_add(handle, data->cFileName, attribute, date, time, entry_size(*data)))
+        if (!listing_add(handle, name, attribute, date, time, entry_size(*data)))
             return false;
-    } while (FindNextFileA(search, data));
+    } while (FindNextFileW(search, data));
     return GetLastError() == ERROR_NO_MORE_FILES;
 }
 
@@ -47,18 +50,18 @@ bool list_directory(HANDLE search, WIN32_FIND_DATAA *data, const char *pattern,
 bool find_first(const char *pattern, std::uint8_t mask, search_record *record)
 {
     record->handle = 0;
-    char query[MAX_PATH];
+    wchar_t query[MAX_PATH];
     const char *last = nullptr;
-    if (!search_directory(pattern, query, sizeof query, &last))
+    if (!search_directory(pattern, query, MAX_PATH, &last))
         return false;
-    std::size_t used = std::strlen(query);
-    if (used + 1 >= sizeof query)
+    std::size_t used = std::wcslen(query);
+    if (used + 1 >= MAX_PATH)
         return false;
-    query[used] = '*';
-    query[used + 1] = '\0';
+    query[used] = L'*';
+    query[used + 1] = L'\0';
     // Without the short names, which are never used, and in larger batches.
-    WIN32_FIND_DATAA data;
-    HANDLE search = FindFirstFileExA(query, FindExInfoBasic, &data, FindExSearchNameMatch,
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileExW(query, FindExInfoBasic, &data, FindExSearchNameMatch,
                                      nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE)
         return false;

@@ -1,40 +1,18 @@
 #include "platform/windows/resolve.h"
 
 #include <climits>
-#include <cstring>
+#include <cwchar>
 
 #include <direct.h>
 #include <windows.h>
+
+#include "platform/windows/ansi.h"
 
 namespace {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Appends `length` bytes of `text` at `*used`; false when they do not fit
-// with the terminator.
-bool append(char *out, std::size_t size, std::size_t *used, const char *text, std::size_t length)
-{
-    if (length >= size - *used)
-        return false;
-    std::memcpy(out + *used, text, length);
-    *used += length;
-    out[*used] = '\0';
-    return true;
-}
-
-// The drive's current directory as "X:\DIR\" (or "X:\" at its root), at the
-// start of `out`.
-bool drive_directory(char letter, char *out, std::size_t size, std::size_t *used)
-{
-    // Into the caller's buffer: wine's _getdcwd cannot allocate one for a
-    // drive that is not the current one.
-    if (size > INT_MAX || _getdcwd(letter - 'A' + 1, out, static_cast<int>(size)) == nullptr)
-        return false;
-    *used = std::strlen(out);
-    return (*used > 0 && is_separator(out[*used - 1])) || append(out, size, used, "\\", 1);
-}
 
 }  // namespace
 
@@ -48,11 +26,21 @@ bool drive_exists(char letter)
     return type != DRIVE_UNKNOWN && type != DRIVE_NO_ROOT_DIR;
 }
 
-bool search_directory(const char *path, char *out, std::size_t size, const char **last)
+bool drive_current_directory(char letter, wchar_t *out, std::size_t size)
+{
+    // Into the caller's buffer: wine's _wgetdcwd cannot allocate one for a
+    // drive that is not the current one.
+    if (size > INT_MAX ||
+        _wgetdcwd(upper(letter) - 'A' + 1, out, static_cast<int>(size)) == nullptr)
+        return false;
+    return out[0] != L'\0' && out[1] == L':' && out[2] == L'\\';
+}
+
+bool search_directory(const char *path, wchar_t *out, std::size_t size, const char **last)
 {
     if (size == 0)
         return false;
-    out[0] = '\0';
+    out[0] = L'\0';
     char letter;
     if (path[0] != '\0' && path[1] == ':') {
         letter = upper(path[0]);
@@ -65,14 +53,20 @@ bool search_directory(const char *path, char *out, std::size_t size, const char 
     }
     if (!drive_exists(letter))
         return false;
-    std::size_t used = 0;
     // Resolved here rather than by the host, so that the drive's current
-    // directory is the one _getdcwd reports, on every host alike.
-    const char root[] = {letter, ':', '\\'};
-    bool started = is_separator(*path) ? append(out, size, &used, root, sizeof root)
-                                       : drive_directory(letter, out, size, &used);
-    if (!started)
-        return false;
+    // directory is the one _wgetdcwd reports, on every host alike.
+    std::size_t used = 0;
+    if (is_separator(*path)) {
+        const char root[] = {letter, ':', '\\'};
+        if (!append_wide(root, sizeof root, out, size, &used))
+            return false;
+    } else {
+        if (!drive_current_directory(letter, out, size))
+            return false;
+        used = std::wcslen(out);
+        if (out[used - 1] != L'\\' && !append_wide("\\", 1, out, size, &used))
+            return false;
+    }
     for (;;) {
         while (is_separator(*path))
             ++path;
@@ -81,8 +75,8 @@ bool search_directory(const char *path, char *out, std::size_t size, const char 
             ++end;
         if (*end == '\0')
             break;
-        if (!append(out, size, &used, path, static_cast<std::size_t>(end - path)) ||
-            !append(out, size, &used, "\\", 1))
+        if (!append_wide(path, static_cast<std::size_t>(end - path), out, size, &used) ||
+            !append_wide("\\", 1, out, size, &used))
             return false;
         path = end;
     }

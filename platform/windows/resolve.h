@@ -3,12 +3,18 @@
 
 #include <cstddef>
 
-// Writes into `out` (of `size` bytes) the host path of the directory that
-// holds the last component of the DOS path `path`, as "X:\DIR\SUB\" with its
-// closing backslash, and points `*last` at that component (all that follows
-// the last separator; empty when the path ends in one). Returns false when
-// the path names no drive, or the host path does not fit.
-bool search_directory(const char *path, char *out, std::size_t size, const char **last);
+// Writes into `out` (of `size` wide characters) the host path of the
+// directory that holds the last component of the DOS path `path`, as
+// "X:\DIR\SUB\" with its closing backslash, and points `*last` at that
+// component (all that follows the last separator; empty when the path ends
+// in one). Returns false when the path names no drive, is not text of the
+// code page, or the host path does not fit.
+bool search_directory(const char *path, wchar_t *out, std::size_t size, const char **last);
 
 // True when the drive `letter` (either case) exists on the host.
 bool drive_exists(char letter);
+
+// The current directory of the drive `letter` (which exists) as the host
+// gives it, "X:\" at its root; false when it does not fit `size` wide
+// characters or the host cannot tell it.
+bool drive_current_directory(char letter, wchar_t *out, std::size_t size);

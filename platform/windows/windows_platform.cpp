@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "platform/platform.h"
+#include "platform/windows/ansi.h"
 #include "platform/windows/resolve.h"
 
 namespace {
@@ -17,10 +18,12 @@ void set_empty(char *out, std::size_t size, std::size_t *length)
     *length = 0;
 }
 
-bool has_drive_root(const char *host)
-{
-    return host[0] != '\0' && host[1] == ':' && host[2] == '\\';
-}
+// The longest path Win32 has, and room for it in any code page (UTF-8 takes
+// up to three bytes for one UTF-16 unit), so that only a failure leaves the
+// directory empty.
+constexpr std::size_t longest_path = 32768;
+wchar_t host_wide[longest_path];
+char host[3 * longest_path];
 
 }  // namespace
 
@@ -31,21 +34,22 @@ int current_drive() { return _getdrive() - 1; }
 directory_status current_directory(int drive, char *out, std::size_t size, std::size_t *length)
 {
     set_empty(out, size, length);
-    // _getdcwd on a letter with no drive calls the invalid-parameter handler.
-    if (drive < 1 || drive > 26 || !drive_exists(static_cast<char>('A' + drive - 1)))
+    if (drive < 1 || drive > 26)
         return directory_status::no_drive;
-    // The longest path Win32 has, so that only a failure leaves it empty.
-    static char host[32768];
-    if (_getdcwd(drive, host, sizeof host) == nullptr || !has_drive_root(host))
+    // _wgetdcwd on a letter with no drive calls the invalid-parameter handler.
+    char letter = static_cast<char>('A' + drive - 1);
+    if (!drive_exists(letter))
+        return directory_status::no_drive;
+    if (!drive_current_directory(letter, host_wide, longest_path) ||
+        !to_ansi(host_wide + 3, host, sizeof host))
         return directory_status::unreadable;
-    const char *directory = host + 3;
-    std::size_t full = std::strlen(directory);
+    std::size_t full = std::strlen(host);
     // The host gives "X:\" at the root; elsewhere the directory never ends
     // in a separator.
-    if (full > 0 && directory[full - 1] == '\\')
+    if (full > 0 && host[full - 1] == '\\')
         --full;
     std::size_t copied = size == 0 ? 0 : (full < size ? full : size - 1);
-    std::memcpy(out, directory, copied);
+    std::memcpy(out, host, copied);
     if (size > 0)
         out[copied] = '\0';
     *length = full;

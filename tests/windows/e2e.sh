@@ -47,7 +47,8 @@ while read -r name program zone hosts status arguments; do
     count=$((count + 1))
     read -r -a argv <<<"$arguments"
     actual=$work/$name.out
-    (cd "$drive_c" && TZ=$zone wine "$windows_build/morvelis-$program.exe" "${argv[@]}") \
+    # A run takes a fraction of a second; one that hangs is a failure.
+    (cd "$drive_c" && TZ=$zone timeout 60 wine "$windows_build/morvelis-$program.exe" "${argv[@]}") \
         </dev/null >"$actual" 2>"$work/$name.err"
     got=$?
     problems=()

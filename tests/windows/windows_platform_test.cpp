@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/windows/ansi.h"
 #include "platform/windows/file_time.h"
 #include "platform/windows/find_data.h"
 
@@ -98,31 +100,42 @@ std::uint16_t dos_time(int hour, int minute, int second)
     return static_cast<std::uint16_t>(hour << 11 | minute << 5 | second / 2);
 }
 
-// Sets every attribute back to normal first: a read-only entry cannot be
-// deleted.
-void remove_tree(const std::string &path)
+std::wstring wide(const std::string &text)
 {
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    WIN32_FIND_DATAA data;
-    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &data);
+    std::wstring out(text.size() + 1, L'\0');
+    int written = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &out[0],
+                                      static_cast<int>(out.size()));
+    EXPECT_GT(written, 0) << text;
+    out.resize(written > 0 ? static_cast<std::size_t>(written) - 1 : 0);
+    return out;
+}
+
+// In UTF-16 throughout, so that names beyond the code page go too. Sets
+// every attribute back to normal first: a read-only entry cannot be
+// deleted.
+void remove_tree(const std::wstring &path)
+{
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &data);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            std::string name = data.cFileName;
-            if (name == "." || name == "..")
+            std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..")
                 continue;
-            std::string child = path + "\\" + name;
+            std::wstring child = path + L"\\" + name;
             bool directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
                              (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
             if (directory) {
                 remove_tree(child);
             } else {
-                SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(child.c_str());
+                SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(child.c_str());
             }
-        } while (FindNextFileA(search, &data));
+        } while (FindNextFileW(search, &data));
         FindClose(search);
     }
-    RemoveDirectoryA(path.c_str());
+    RemoveDirectoryW(path.c_str());
 }
 
 // A drive letter that names no drive here.
@@ -162,7 +175,7 @@ protected:
     {
         SetCurrentDirectoryA(saved_cwd);
         if (!root.empty())
-            remove_tree(root);
+            remove_tree(wide(root));
     }
 
     std::string host(const std::string &relative) const { return root + "\\" + relative; }
@@ -368,7 +381,7 @@ TEST(windows_find_data, keeps_the_dos_bits_and_drops_the_directory_bit_of_a_link
         {directory | FILE_ATTRIBUTE_SPARSE_FILE | FILE_ATTRIBUTE_OFFLINE, 0, 0x10},
     };
     for (const auto &c : cases) {
-        WIN32_FIND_DATAA data{};
+        WIN32_FIND_DATAW data{};
         data.dwFileAttributes = c.host;
         data.dwReserved0 = c.tag;
         EXPECT_EQ(entry_attribute(data), c.dos) << std::hex << c.host << " " << c.tag;
@@ -388,7 +401,7 @@ TEST(windows_find_data, joins_the_two_halves_of_the_size)
         {0x7FFFFFFFu, 0xFFFFFFFFu, INT64_MAX},
     };
     for (const auto &c : cases) {
-        WIN32_FIND_DATAA data{};
+        WIN32_FIND_DATAW data{};
         data.nFileSizeHigh = c.high;
         data.nFileSizeLow = c.low;
         EXPECT_EQ(entry_size(data), c.size) << c.high << ":" << c.low;
@@ -534,6 +547,83 @@ TEST_F(windows_platform, current_directory_too_long_for_the_buffer_is_cut_with_i
         EXPECT_EQ(std::string(out.data()), expected.substr(0, size - 1)) << size;
         EXPECT_EQ(length, expected.size()) << size;
     }
+}
+
+// An omega, which the Western code page (wine's) lacks and would give as
+// the look-alike 'O'.
+const wchar_t omega = L'\u03A9';
+
+bool code_page_holds(wchar_t c)
+{
+    wchar_t text[] = {c, L'\0'};
+    char out[8];
+    BOOL replaced = FALSE;
+    return WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, out, sizeof out, "?",
+                               &replaced) > 0 &&
+           !replaced;
+}
+
+TEST_F(windows_platform, a_name_beyond_the_code_page_shows_question_marks_and_names_no_other)
+{
+    if (GetACP() == CP_UTF8 || code_page_holds(omega))
+        GTEST_SKIP() << "the code page holds the omega";
+    std::wstring base = wide(root) + L"\\";
+    std::wstring odd = std::wstring(L"x") + omega + L"y";
+    ASSERT_TRUE(CreateDirectoryW((base + odd).c_str(), nullptr));
+    HANDLE file = CreateFileW((base + L"f" + omega + L".txt").c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    // The look-alikes exist too, and must never stand in for them.
+    make_directory("xOy");
+    make_file("xOy\\OTHER.TXT");
+    make_file("fO.txt");
+    EXPECT_EQ(find_names(dos("*.*")),
+              (std::vector<std::string>{".", "..", "f?.txt", "fO.txt", "x?y", "xOy"}));
+    EXPECT_EQ(find_names(dos("x?y\\*.*")), std::vector<std::string>{});
+
+    ASSERT_TRUE(SetCurrentDirectoryW((base + odd).c_str()));
+    char out[MAX_PATH];
+    std::size_t length = 0;
+    ASSERT_EQ(current_directory(letter - 'A' + 1, out, sizeof out, &length),
+              directory_status::ok);
+    EXPECT_EQ(std::string(out), root.substr(3) + "\\x?y");
+}
+
+TEST(windows_ansi, converts_only_what_fits_with_its_terminator)
+{
+    struct {
+        const char *text;
+        std::size_t size;
+        bool fits;
+    } cases[] = {
+        {"", 1, true}, {"", 0, false}, {"abc", 4, true}, {"abc", 3, false}, {"abc", 1, false},
+    };
+    for (const auto &c : cases) {
+        std::wstring text = wide(c.text);
+        char narrow[8] = "zzzzzzz";
+        EXPECT_EQ(to_ansi(text.c_str(), narrow, c.size), c.fits) << c.text << " " << c.size;
+        if (c.fits) {
+            EXPECT_EQ(std::string(narrow), c.text);
+        }
+
+        wchar_t out[8] = L"zzzzzzz";
+        std::size_t used = 0;
+        EXPECT_EQ(append_wide(c.text, std::strlen(c.text), out, c.size, &used), c.fits)
+            << c.text << " " << c.size;
+        if (c.fits) {
+            EXPECT_EQ(std::wstring(out), text);
+            EXPECT_EQ(used, text.size());
+        }
+    }
+    // Appending goes on where the last one ended.
+    wchar_t out[8];
+    std::size_t used = 0;
+    ASSERT_TRUE(append_wide("C:", 2, out, 8, &used));
+    ASSERT_TRUE(append_wide("\\DIR", 4, out, 8, &used));
+    EXPECT_EQ(std::wstring(out), L"C:\\DIR");
+    EXPECT_FALSE(append_wide("XY", 2, out, 8, &used));
+    EXPECT_EQ(used, 6u);
 }
 
 TEST_F(windows_platform, a_letter_without_a_drive_has_no_current_directory)
