@@ -59,6 +59,10 @@ const TIME_ZONE_INFORMATION *zone_of_year(WORD year)
             asked = static_cast<WORD>(source.last_year);
         rules.known = source.dynamic &&
                       GetTimeZoneInformationForYear(asked, &source.zone, &rules.zone);
+        // The user may have turned daylight saving off for the clock; the
+        // files' times follow the clock.
+        if (rules.known && source.zone.DynamicDaylightTimeDisabled)
+            rules.zone.DaylightDate.wMonth = 0;
     }
     return rules.known ? &rules.zone : nullptr;
 }
