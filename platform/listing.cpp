@@ -4,23 +4,18 @@
 #include <climits>
 #include <cstring>
 #include <new>
-#include <vector>
+
+struct listing_access {
+    static std::vector<listing_buffer::entry> &entries(listing_buffer &b) { return b.entries_; }
+    static std::vector<char> &names(listing_buffer &b) { return b.names_; }
+};
 
 namespace {
-
-struct listed_entry {
-    std::size_t name_offset;  // into the listing's names, terminated there
-    std::uint8_t attribute;
-    std::uint16_t date;
-    std::uint16_t time;
-    std::int64_t size;
-};
 
 struct listing {
     bool open;
     int generation;
-    std::vector<listed_entry> entries;
-    std::vector<char> names;
+    listing_buffer buffer;
     std::size_t next;
 };
 
@@ -32,6 +27,8 @@ constexpr int generation_limit = (INT_MAX - table_size) / table_size;
 
 listing table[table_size];
 
+constexpr std::size_t big_listing_bytes = std::size_t{1} << 20;
+
 listing *find_listing(int handle)
 {
     if (handle <= 0)
@@ -42,16 +39,102 @@ listing *find_listing(int handle)
     return &l;
 }
 
-int rank(const char *name)
+std::uint8_t rank(const char *name, std::size_t length)
 {
-    if (std::strcmp(name, ".") == 0)
+    if (length == 1 && name[0] == '.')
         return 0;
-    if (std::strcmp(name, "..") == 0)
+    if (length == 2 && name[0] == '.' && name[1] == '.')
         return 1;
     return 2;
 }
 
 }  // namespace
+
+bool listing_buffer::add(const char *name, std::uint8_t attribute, std::uint16_t date,
+                         std::uint16_t time, std::int64_t size)
+{
+    std::size_t length = 0;
+    while (length < entry_name_size && name[length] != '\0')
+        ++length;
+    if (length == entry_name_size)
+        return false;
+    std::size_t offset = names_.size();
+    try {
+        // Amortised growth: reserving one more each time would copy the
+        // whole list on every entry.
+        if (entries_.size() == entries_.capacity())
+            entries_.reserve(entries_.empty() ? 16 : entries_.size() * 2);
+        names_.insert(names_.end(), name, name + length + 1);
+    } catch (const std::bad_alloc &) {
+        names_.resize(offset);
+        return false;
+    }
+    entries_.push_back({offset, size, date, time, attribute, rank(name, length),
+                        static_cast<std::uint8_t>(length), true});
+    return true;
+}
+
+bool listing_buffer::add_name(const char *name)
+{
+    if (!add(name, 0, 0, 0, 0))
+        return false;
+    entries_.back().filled = false;
+    return true;
+}
+
+void listing_buffer::set(std::size_t i, std::uint8_t attribute, std::uint16_t date,
+                         std::uint16_t time, std::int64_t size)
+{
+    entry &e = entries_[i];
+    e.attribute = attribute;
+    e.date = date;
+    e.time = time;
+    e.size = size;
+    e.filled = true;
+}
+
+void listing_buffer::remove_unset_and(std::uint8_t excluded)
+{
+    // The names of removed entries stay in names_ until the buffer is
+    // cleared: compacting them would cost more than they hold.
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [excluded](const entry &e) {
+                                      return !e.filled || (e.attribute & excluded) != 0;
+                                  }),
+                   entries_.end());
+}
+
+bool listing_buffer::reserve(std::size_t entries, std::size_t name_bytes)
+{
+    try {
+        entries_.reserve(entries_.size() + entries);
+        names_.reserve(names_.size() + name_bytes);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
+}
+
+void listing_buffer::sort()
+{
+    const char *names = names_.data();
+    std::stable_sort(entries_.begin(), entries_.end(), [names](const entry &a, const entry &b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        return std::strcmp(names + a.name_offset, names + b.name_offset) < 0;
+    });
+}
+
+void listing_buffer::clear()
+{
+    entries_.clear();
+    names_.clear();
+}
+
+std::size_t listing_buffer::bytes() const
+{
+    return entries_.capacity() * sizeof(entry) + names_.capacity();
+}
 
 int listing_open()
 {
@@ -61,53 +144,37 @@ int listing_open()
             continue;
         l.open = true;
         l.generation = (l.generation + 1) % generation_limit;
-        l.entries.clear();
-        l.names.clear();
+        l.buffer.clear();
         l.next = 0;
         return l.generation * table_size + slot + 1;
     }
     return 0;
 }
 
+int listing_adopt(listing_buffer &buffer)
+{
+    int handle = listing_open();
+    if (handle == 0)
+        return 0;
+    listing *l = find_listing(handle);
+    listing_access::entries(l->buffer).swap(listing_access::entries(buffer));
+    listing_access::names(l->buffer).swap(listing_access::names(buffer));
+    buffer.clear();
+    return handle;
+}
+
 bool listing_add(int handle, const char *name, std::uint8_t attribute, std::uint16_t date,
                  std::uint16_t time, std::int64_t size)
 {
     listing *l = find_listing(handle);
-    if (l == nullptr)
-        return false;
-    std::size_t length = 0;
-    while (length < entry_name_size && name[length] != '\0')
-        ++length;
-    if (length == entry_name_size)
-        return false;
-    std::size_t offset = l->names.size();
-    try {
-        l->entries.reserve(l->entries.size() + 1);
-        l->names.insert(l->names.end(), name, name + length + 1);
-    } catch (const std::bad_alloc &) {
-        l->names.resize(offset);
-        return false;
-    }
-    l->entries.push_back({offset, attribute, date, time, size});
-    return true;
+    return l != nullptr && l->buffer.add(name, attribute, date, time, size);
 }
 
 void listing_sort(int handle)
 {
     listing *l = find_listing(handle);
-    if (l == nullptr)
-        return;
-    const char *names = l->names.data();
-    std::stable_sort(l->entries.begin(), l->entries.end(),
-                     [names](const listed_entry &a, const listed_entry &b) {
-                         const char *name_a = names + a.name_offset;
-                         const char *name_b = names + b.name_offset;
-                         int rank_a = rank(name_a);
-                         int rank_b = rank(name_b);
-                         if (rank_a != rank_b)
-                             return rank_a < rank_b;
-                         return std::strcmp(name_a, name_b) < 0;
-                     });
+    if (l != nullptr)
+        l->buffer.sort();
 }
 
 bool listing_next(int handle, search_record *record)
@@ -115,13 +182,13 @@ bool listing_next(int handle, search_record *record)
     listing *l = find_listing(handle);
     if (l == nullptr)
         return false;
-    if (l->next == l->entries.size()) {
+    if (l->next == l->buffer.size()) {
         listing_close(handle);
         return false;
     }
-    const listed_entry &e = l->entries[l->next++];
-    const char *name = l->names.data() + e.name_offset;
-    std::memcpy(record->name, name, std::strlen(name) + 1);
+    const listing_buffer::entry &e = l->buffer.at(l->next);
+    std::memcpy(record->name, l->buffer.name(l->next), e.name_length + std::size_t{1});
+    ++l->next;
     record->attribute = e.attribute;
     record->date = e.date;
     record->time = e.time;
@@ -136,7 +203,11 @@ void listing_close(int handle)
     if (l == nullptr)
         return;
     l->open = false;
-    l->entries.clear();
-    l->names.clear();
     l->next = 0;
+    // A big listing's memory goes back at once; a small one's is kept for
+    // the slot's next use.
+    if (l->buffer.bytes() > big_listing_bytes)
+        l->buffer = listing_buffer();
+    else
+        l->buffer.clear();
 }

@@ -184,3 +184,71 @@ TEST(listing, reaching_the_end_closes_it)
     search_record record{};
     EXPECT_FALSE(listing_next(handle, &record));
 }
+
+// A listing gathered away from the open ones, statuses filled in after the
+// names were sorted, then handed over whole.
+TEST(listing_buffer, names_sorted_first_then_filled_in_and_adopted_in_order)
+{
+    listing_buffer buffer;
+    for (const char *name : {"b", "..", "gone", "A", ".", "dir", "hidden"})
+        ASSERT_TRUE(buffer.add_name(name)) << name;
+    buffer.sort();
+    // Order now: ".", "..", "A", "b", "dir", "gone", "hidden".
+    buffer.set(0, attr_directory, 1, 2, 0);
+    buffer.set(1, attr_directory, 3, 4, 0);
+    buffer.set(2, attr_archive | attr_read_only, 0x1101, 0x6DAF, 5368709123LL);
+    buffer.set(3, attr_archive, 5, 6, 7);
+    buffer.set(4, attr_directory, 8, 9, 0);
+    buffer.set(6, attr_archive | attr_hidden, 10, 11, 12);  // "gone" stays unset
+    buffer.remove_unset_and(attr_hidden);
+
+    int handle = listing_adopt(buffer);
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(buffer.size(), 0u);
+    search_record record{};
+    ASSERT_TRUE(listing_next(handle, &record));
+    EXPECT_STREQ(record.name, ".");
+    ASSERT_TRUE(listing_next(handle, &record));
+    EXPECT_STREQ(record.name, "..");
+    ASSERT_TRUE(listing_next(handle, &record));
+    EXPECT_STREQ(record.name, "A");
+    EXPECT_EQ(record.attribute, attr_archive | attr_read_only);
+    EXPECT_EQ(record.date, 0x1101);
+    EXPECT_EQ(record.time, 0x6DAF);
+    EXPECT_EQ(record.size, 5368709123LL);
+    EXPECT_EQ(record.handle, handle);
+    EXPECT_EQ(drain(handle), (std::vector<std::string>{"b", "dir"}));
+}
+
+TEST(listing_buffer, add_refuses_names_too_long_as_listing_add_does)
+{
+    listing_buffer buffer;
+    std::string longest(entry_name_size - 1, 'n');
+    std::string too_long(entry_name_size, 'x');
+    EXPECT_TRUE(buffer.add_name(longest.c_str()));
+    EXPECT_FALSE(buffer.add_name(too_long.c_str()));
+    EXPECT_FALSE(buffer.add(too_long.c_str(), attr_archive, 0, 0, 0));
+    EXPECT_TRUE(buffer.add("X", attr_archive, 0, 0, 1));
+    buffer.remove_unset_and(0);  // entries from add count as set
+    ASSERT_EQ(buffer.size(), 1u);
+    EXPECT_STREQ(buffer.name(0), "X");
+}
+
+TEST(listing_buffer, adopting_when_no_slot_is_free_leaves_the_buffer_whole)
+{
+    std::vector<int> handles;
+    for (int handle = listing_open(); handle != 0; handle = listing_open())
+        handles.push_back(handle);
+    listing_buffer buffer;
+    ASSERT_TRUE(buffer.add("KEPT", attr_archive, 0, 0, 0));
+    EXPECT_EQ(listing_adopt(buffer), 0);
+    ASSERT_EQ(buffer.size(), 1u);
+    EXPECT_STREQ(buffer.name(0), "KEPT");
+    listing_close(handles.back());
+    handles.pop_back();
+    int handle = listing_adopt(buffer);
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(drain(handle), std::vector<std::string>{"KEPT"});
+    for (int h : handles)
+        listing_close(h);
+}

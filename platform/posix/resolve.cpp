@@ -73,6 +73,41 @@ int open_component(int directory, const char *name)
     return open_directory_at(directory, found);
 }
 
+// Walks `path` component by component from `directory`, which it closes
+// unless `keep` names it.
+int walk_components(int directory, const char *path, const char **last, int keep)
+{
+    for (;;) {
+        while (is_separator(*path))
+            ++path;
+        const char *end = path;
+        while (*end != '\0' && !is_separator(*end))
+            ++end;
+        if (*end == '\0')
+            break;
+        std::size_t length = static_cast<std::size_t>(end - path);
+        if (length >= entry_name_size) {
+            if (directory != keep)
+                close(directory);
+            return -1;
+        }
+        char name[entry_name_size];
+        std::memcpy(name, path, length);
+        name[length] = '\0';
+        int next = open_component(directory, name);
+        if (directory != keep)
+            close(directory);
+        if (next < 0)
+            return -1;
+        directory = next;
+        path = end;
+    }
+    *last = path;
+    if (directory == keep)
+        return fcntl(directory, F_DUPFD_CLOEXEC, 0);
+    return directory;
+}
+
 }  // namespace
 
 int open_search_directory(const char *path, const char **last)
@@ -85,29 +120,10 @@ int open_search_directory(const char *path, const char **last)
     int directory = open(is_separator(*path) ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0)
         return -1;
-    for (;;) {
-        while (is_separator(*path))
-            ++path;
-        const char *end = path;
-        while (*end != '\0' && !is_separator(*end))
-            ++end;
-        if (*end == '\0')
-            break;
-        std::size_t length = static_cast<std::size_t>(end - path);
-        if (length >= entry_name_size) {
-            close(directory);
-            return -1;
-        }
-        char name[entry_name_size];
-        std::memcpy(name, path, length);
-        name[length] = '\0';
-        int next = open_component(directory, name);
-        close(directory);
-        if (next < 0)
-            return -1;
-        directory = next;
-        path = end;
-    }
-    *last = path;
-    return directory;
+    return walk_components(directory, path, last, -1);
+}
+
+int open_search_directory_below(int directory, const char *rest, const char **last)
+{
+    return walk_components(directory, rest, last, directory);
 }

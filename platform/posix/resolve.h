@@ -7,3 +7,9 @@
 // descriptor, which the caller closes, or -1 when the drive is not C, or a
 // directory on the way does not exist or cannot be opened.
 int open_search_directory(const char *path, const char **last);
+
+// As open_search_directory for a path that continues `rest` from the
+// directory `directory` already names (whose DOS path ends in a separator):
+// the same components resolved the same way, without walking again from the
+// root. `directory` stays open.
+int open_search_directory_below(int directory, const char *rest, const char **last);

@@ -1,0 +1,202 @@
+// The read-ahead of the POSIX platform changes nothing in what a walk finds:
+// the same walk over the same real tree, whatever the number of workers and
+// however finely a big directory's status calls are shared out.
+#include "platform/posix/read_ahead.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr std::uint8_t all_but_volume = 0x37;
+
+struct setting {
+    unsigned workers;
+    std::size_t share;
+};
+
+// No read-ahead, the reference, first.
+const setting settings[] = {{0, 512}, {1, 512}, {2, 1}, {3, 7}, {16, 64}, {64, 1}};
+
+// What the program's walk does: each directory searched as "PATH\*.*",
+// every subdirectory but the dot names entered as soon as it is met.
+void walk(const std::string &path, std::vector<std::string> &seen)
+{
+    search_record record{};
+    if (!find_first((path + "\\*.*").c_str(), all_but_volume, &record)) {
+        seen.push_back("failed " + path);
+        return;
+    }
+    do {
+        seen.push_back(path + "\\" + record.name + " " + std::to_string(record.attribute) + " " +
+                       std::to_string(record.date) + " " + std::to_string(record.time) + " " +
+                       std::to_string(record.size));
+        if (record.attribute == attr_directory && record.name[0] != '.')
+            walk(path + "\\" + record.name, seen);
+    } while (find_next(&record));
+}
+
+class read_ahead : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        char templ[] = "/tmp/morvelis-read-ahead-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr) << std::strerror(errno);
+        base = templ;
+        // One level down, so that ".." is ours and no other program's
+        // temporary files change its time between two walks.
+        root = base + "/tree";
+        ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
+        dos_root = "C:" + root;
+        for (char &c : dos_root)
+            c = c == '/' ? '\\' : c;
+    }
+
+    void TearDown() override
+    {
+        read_ahead_configure(0, 512);
+        std::string command = "rm -rf '" + base + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+
+    void make_dir(const std::string &relative)
+    {
+        ASSERT_EQ(mkdir((root + "/" + relative).c_str(), 0755), 0) << relative;
+    }
+
+    void make_file(const std::string &relative, std::time_t moment, off_t size, mode_t mode = 0644)
+    {
+        std::string path = root + "/" + relative;
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+        ASSERT_GE(fd, 0) << relative;
+        ASSERT_EQ(ftruncate(fd, size), 0);
+        close(fd);
+        timespec times[2] = {{moment, 0}, {moment, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+
+    // Three levels of directories, one of them big, a link to a directory,
+    // an empty directory and a dot directory the walk never enters.
+    void make_tree()
+    {
+        std::time_t moment = 567993600;  // 1988-01-01
+        for (const char *d : {"A", "A/B", "A/B/C", "A/B/C/D", "A/E", "BIG", "EMPTY", ".dot", "Z"})
+            make_dir(d);
+        for (const char *d : {"A", "A/B", "A/B/C", "A/B/C/D", "A/E", ".dot", "Z"}) {
+            for (int i = 0; i < 12; ++i) {
+                make_file(std::string(d) + "/F" + std::to_string(i) + ".TXT", moment, i * 1000,
+                          i % 3 == 0 ? 0444 : 0644);
+                moment += 86400 * 17 + 3607;
+            }
+        }
+        for (int i = 2999; i >= 0; --i) {
+            make_file("BIG/N" + std::to_string(i), moment, i);
+            moment += 2 * 3600 + 1;
+        }
+        ASSERT_EQ(symlink("A", (root + "/LINK").c_str()), 0);
+    }
+
+    std::vector<std::string> walk_with(const setting &s)
+    {
+        read_ahead_configure(s.workers, s.share);
+        std::vector<std::string> seen;
+        walk(dos_root, seen);
+        return seen;
+    }
+
+    std::string base;
+    std::string root;
+    std::string dos_root;
+};
+
+}  // namespace
+
+TEST_F(read_ahead, every_setting_finds_what_the_walk_without_it_finds)
+{
+    make_tree();
+    std::vector<std::string> reference = walk_with(settings[0]);
+    // The root's dots and its 6 entries, 8 directories entered with their
+    // dots, 12 files in each of 6 of them, the 4 directories below A, and
+    // the 3,000 files of BIG.
+    ASSERT_EQ(reference.size(), 2u + 6u + 8u * 2u + 6u * 12u + 4u + 3000u);
+    EXPECT_EQ(reference[2].substr(0, dos_root.size() + 5), dos_root + "\\.dot");
+    EXPECT_EQ(reference[3], dos_root + "\\A 16 " + reference[3].substr(dos_root.size() + 6));
+    for (const setting &s : settings) {
+        for (int round = 0; round < 3; ++round)
+            EXPECT_EQ(walk_with(s), reference) << s.workers << " workers, shares of " << s.share;
+    }
+}
+
+TEST_F(read_ahead, a_walk_left_halfway_and_searches_by_other_paths_still_find_it_all)
+{
+    make_tree();
+    std::vector<std::string> reference = walk_with(settings[0]);
+    std::vector<std::string> subset;
+    read_ahead_configure(0, 512);
+    search_record only{};
+    ASSERT_TRUE(find_first((dos_root + "\\A\\F1*").c_str(), all_but_volume, &only));
+    do
+        subset.push_back(only.name);
+    while (find_next(&only));
+    ASSERT_EQ(subset, (std::vector<std::string>{"F1.TXT", "F10.TXT", "F11.TXT"}));
+
+    for (const setting &s : settings) {
+        read_ahead_configure(s.workers, s.share);
+        // Into A, out again at once, the rest of the root left unread.
+        search_record top{};
+        ASSERT_TRUE(find_first((dos_root + "\\*.*").c_str(), all_but_volume, &top));
+        while (std::strcmp(top.name, "A") != 0)
+            ASSERT_TRUE(find_next(&top));
+        search_record inner{};
+        ASSERT_TRUE(find_first((dos_root + "\\A\\*.*").c_str(), all_but_volume, &inner));
+        find_close(&inner);
+        // A subdirectory by another pattern, and by a name in another case.
+        std::vector<std::string> found;
+        ASSERT_TRUE(find_first((dos_root + "\\A\\F1*").c_str(), all_but_volume, &inner));
+        do
+            found.push_back(inner.name);
+        while (find_next(&inner));
+        EXPECT_EQ(found, subset) << s.workers;
+        std::vector<std::string> by_case;
+        walk(dos_root + "\\big", by_case);
+        EXPECT_EQ(by_case.size(), 3002u) << s.workers;
+        find_close(&top);
+        EXPECT_EQ(walk_with(s), reference) << s.workers << " workers, shares of " << s.share;
+    }
+}
+
+TEST_F(read_ahead, times_follow_a_change_of_zone_between_walks)
+{
+    make_tree();
+    for (const setting &s : settings) {
+        std::vector<std::string> utc = walk_with(s);
+        setenv("TZ", "XYZ-2", 1);
+        tzset();
+        std::vector<std::string> east = walk_with(s);
+        setenv("TZ", "UTC", 1);
+        tzset();
+        ASSERT_EQ(east.size(), utc.size());
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < utc.size(); ++i)
+            changed += east[i] != utc[i] ? 1 : 0;
+        // Every entry has its own time, and two hours east changes each.
+        EXPECT_EQ(changed, utc.size()) << s.workers;
+        EXPECT_EQ(walk_with(s), utc) << s.workers;
+    }
+}
