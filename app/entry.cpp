@@ -25,6 +25,7 @@ int finish(int status)
 
 int morvelis_main(int argc, const char *const *argv)
 {
+    start_output();
     reset_run();
     print_banner();
     if (argc < 2) {

@@ -67,3 +67,15 @@ directory_status current_directory(int drive, char *out, std::size_t size,
 
 // Get System Date: today's local date, the year in full (such as 1988).
 void system_date(int *year, int *month, int *day);
+
+// Standard output, as the host has it.
+
+// Whether standard output is an interactive device. The report then goes out
+// line by line as the walk finds it; otherwise in large blocks.
+bool output_is_terminal();
+
+// Whether a write to standard output that has just failed, with
+// `error_number` as errno, failed because nothing reads it any more (a
+// closed pipe): the report is then no longer wanted, and the program ends
+// quietly.
+bool output_reader_gone(int error_number);

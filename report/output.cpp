@@ -5,17 +5,34 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/platform.h"
+
 namespace {
 
 [[noreturn]] void output_failed()
 {
-    if (errno == EPIPE)
+    if (output_reader_gone(errno))
         std::_Exit(0);
     std::fprintf(stderr, "morvelis: the report could not be written: %s\n", std::strerror(errno));
     std::_Exit(2);
 }
 
+// A report of a million files is tens of megabytes: written to a file or a
+// pipe, it goes out in blocks of this size rather than the host's few
+// kilobytes.
+char block[1 << 16];
+
 }  // namespace
+
+void start_output()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    if (!output_is_terminal())
+        std::setvbuf(stdout, block, _IOFBF, sizeof block);
+}
 
 void write_output(const char *text, std::size_t length)
 {

@@ -3,6 +3,10 @@
 
 #include <cstddef>
 
+// Chooses how standard output is buffered; call it before anything is
+// written. Harmless when called again.
+void start_output();
+
 // Writes `length` bytes to standard output. Where the write fails, the
 // report is lost: a closed pipe ends the program quietly at once; any other
 // failure (a full disk) is said on standard error and ends the program with

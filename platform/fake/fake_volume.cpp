@@ -1,5 +1,6 @@
 #include "platform/fake/fake_volume.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -323,3 +324,9 @@ void system_date(int *year, int *month, int *day)
     *month = today[1];
     *day = today[2];
 }
+
+// The tests capture standard output after the test framework has written to
+// it, so its buffering is never changed there.
+bool output_is_terminal() { return true; }
+
+bool output_reader_gone(int error_number) { return error_number == EPIPE; }

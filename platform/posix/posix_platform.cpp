@@ -1,5 +1,5 @@
-// The drive, current directory and date services on a POSIX host, where the
-// one drive C: is the host's root.
+// The drive, current directory, date and standard output services on a
+// POSIX host, where the one drive C: is the host's root.
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -57,3 +57,7 @@ void system_date(int *year, int *month, int *day)
     *month = local.tm_mon + 1;
     *day = local.tm_mday;
 }
+
+bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
+
+bool output_reader_gone(int error_number) { return error_number == EPIPE; }

@@ -1,8 +1,12 @@
-// The drive, current directory and date services on Win32, which has the
-// drives and the per-drive current directories of MS-DOS itself.
+// The drive, current directory, date and standard output services on Win32,
+// which has the drives and the per-drive current directories of MS-DOS
+// itself.
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <direct.h>
+#include <io.h>
 #include <windows.h>
 
 #include "platform/platform.h"
@@ -63,4 +67,16 @@ void system_date(int *year, int *month, int *day)
     *year = today.wYear;
     *month = today.wMonth;
     *day = today.wDay;
+}
+
+bool output_is_terminal() { return _isatty(_fileno(stdout)) != 0; }
+
+// The C runtime does not always map a pipe whose reader has gone to EPIPE
+// (under wine it gives EINVAL), but the failed write leaves the host's own
+// reason behind: which of the three depends on how the reader went.
+bool output_reader_gone(int error_number)
+{
+    DWORD reason = GetLastError();
+    return error_number == EPIPE || reason == ERROR_BROKEN_PIPE || reason == ERROR_NO_DATA ||
+           reason == ERROR_PIPE_NOT_CONNECTED;
 }

@@ -81,5 +81,24 @@ $(diff <(tr -d '\r' <"$actual") "$work/$name.linux")")
     fi
 done <"$here/cases.txt"
 
+# A reader that goes away ends the program quietly with status 0: the
+# report, far longer than the pipe and the output block, cannot be finished.
+count=$((count + 1))
+mkdir -p "$drive_c/PIPE"
+for i in $(seq 1 3000); do : >"$drive_c/PIPE/F$i.TXT"; done
+first=$( (cd "$drive_c" && timeout 60 wine "$windows_build/morvelis-us.exe" 'C:PIPE\' 2>"$work/pipe.err") </dev/null | head -n 1)
+statuses=("${PIPESTATUS[@]}")
+problems=()
+[ "${statuses[0]}" -eq 0 ] || problems+=("exit status ${statuses[0]}, not 0")
+[ -s "$work/pipe.err" ] && problems+=("wrote to standard error: $(head -c 200 "$work/pipe.err")")
+[[ $first == morvelis-us* ]] || problems+=("first line: $first")
+if [ ${#problems[@]} -eq 0 ]; then
+    echo "ok    closed-pipe"
+else
+    failed=$((failed + 1))
+    echo "FAIL  closed-pipe"
+    printf '      %s\n' "${problems[@]}"
+fi
+
 echo "$((count - failed)) of $count end-to-end cases passed"
 [ "$failed" -eq 0 ] && [ "$count" -gt 0 ]
