@@ -233,10 +233,18 @@ bool read_one_share(shared_state &s, guard &held, directory *d)
     std::size_t last = first + s.share_size;
     if (last > d->entries.size())
         last = d->entries.size();
+    bool shared_out = d->shares > 1;
     ++d->refs;
     held.unlock();
-    if (!skip)
-        read_status(d->fd, d->entries, first, last);
+    if (!skip) {
+        // Threads that look names up through one descriptor contend for
+        // its reference count in the kernel; a share of a big directory
+        // is read through a descriptor of its own.
+        int own = shared_out ? openat(d->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        read_status(own >= 0 ? own : d->fd, d->entries, first, last);
+        if (own >= 0)
+            close(own);
+    }
     held.lock();
     if (--d->shares_left == 0)
         finish(s, held, d);
