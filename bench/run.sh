@@ -19,6 +19,8 @@
 #     --skip LIST         commands not to run, each NAME or NAME@TREE
 #                         (for example morvelis@b); a skipped morvelis is not
 #                         checked on that tree either
+#     --cold              also time morvelis, floor2 and floor5 on tree a with the
+#                         page cache dropped before each run (root only; slow)
 #     --quick             CI mode: tree c, TZ unset, all CPUs, one run, no warm-up;
 #                         morvelis is required
 #
@@ -41,6 +43,7 @@ build=/tmp/mvb-build
 morvelis=
 out=/tmp/mvb-results
 quick=0
+cold=0
 skip=
 
 while [ $# -gt 0 ]; do
@@ -57,12 +60,13 @@ while [ $# -gt 0 ]; do
         --out) out=$2; shift 2 ;;
         --skip) skip=$2; shift 2 ;;
         --quick) quick=1; shift ;;
+        --cold) cold=1; shift ;;
         -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d'; exit 0 ;;
         *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
     esac
 done
 if [ "$quick" = 1 ]; then
-    trees=c; tzmodes=unset; cpusets=all; runs=1; warmup=0
+    trees=c; tzmodes=unset; cpusets=all; runs=1; warmup=0; cold=0
 fi
 
 die() { echo "run.sh: $*" >&2; exit 1; }
@@ -100,7 +104,7 @@ fi
 
 # --- trees -------------------------------------------------------------------
 gen_id=$(sha256sum "$here/make_tree.py" | cut -c1-16)
-mkdir -p "$root"
+mkdir -p "$root" "$root/empty"
 IFS=, read -ra tree_list <<<"$trees"
 for t in "${tree_list[@]}"; do
     case $t in a|b|c) ;; *) die "unknown tree $t" ;; esac
@@ -122,7 +126,14 @@ find_fmt="'%p %TY-%Tm-%Td %TH:%TM:%TS %s\\n'"
 commands_for() {  # tree
     local d=$root/$1
     {
-    [ "$have_mv" = 1 ] && printf '%s\t%s\n' morvelis "$morvelis $d/ 1/1/00"
+    if [ "$have_mv" = 1 ]; then
+        printf '%s\t%s\n' morvelis "$morvelis $d/ 1/1/00"
+        # The read-ahead turned off, whatever the CPUs.
+        printf '%s\t%s\n' morvelis-off "env MORVELIS_THREADS=0 $morvelis $d/ 1/1/00"
+        # Start-up: the whole run on an empty directory.
+        [ "$1" = c ] && printf '%s\t%s\n' morvelis-empty "$morvelis $root/empty/ 1/1/00"
+    fi
+    [ "$1" = c ] && printf '%s\t%s\n' floor2-empty "$bin/floor2 $root/empty/"
     printf '%s\t%s\n' \
         floor2 "$bin/floor2 $d/" \
         floor5 "$bin/floor5 $d/" \
@@ -173,6 +184,13 @@ done
 [ "$status" = 0 ] || die "checks failed"
 
 # --- timing --------------------------------------------------------------------
+{
+    echo "Machine: $(uname -srm), $(nproc) CPUs ($(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)), $(free -g | awk '/^Mem:/ {print $2}') GiB"
+    echo "Started: $(date -u '+%Y-%m-%d %H:%M UTC'), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+    echo "morvelis: $morvelis ($(cd "$repo" && git describe --always --dirty 2>/dev/null || echo unknown))"
+    echo "TZ modes: $tzmodes (set = TZ=$tz_value); CPU sets: $cpusets"
+} >"$out/machine.txt"
+rm -f "$out"/*.json "$out"/*.rss
 IFS=, read -ra tz_list <<<"$tzmodes"
 IFS=, read -ra cpu_list <<<"$cpusets"
 for t in "${tree_list[@]}"; do
@@ -213,4 +231,19 @@ for t in "${tree_list[@]}"; do
     done
 done
 
-python3 "$here/summarize.py" "$out" --tz-value "$tz_value" | tee "$out/results.md"
+# --- cold cache ----------------------------------------------------------------
+if [ "$cold" = 1 ] && [ -w /proc/sys/vm/drop_caches ] && [[ ",$trees," == *,a,* ]]; then
+    d=$root/a
+    args=()
+    [ "$have_mv" = 1 ] && args+=(-n morvelis "$morvelis $d/ 1/1/00")
+    args+=(-n floor2 "$bin/floor2 $d/" -n floor5 "$bin/floor5 $d/")
+    echo "== tree a, cold cache, TZ unset, CPUs all" >&2
+    env -u TZ hyperfine -N --style basic --warmup 0 --runs "${runs:-3}" \
+        --prepare 'sh -c "sync; echo 3 > /proc/sys/vm/drop_caches"' \
+        --export-json "$out/a.unset.cold.json" "${args[@]}" >&2
+elif [ "$cold" = 1 ]; then
+    echo "run.sh: no cold-cache runs: tree a not chosen, or /proc/sys/vm/drop_caches not writable" >&2
+fi
+
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)" >>"$out/machine.txt"
+{ cat "$out/machine.txt"; echo; python3 "$here/summarize.py" "$out" --tz-value "$tz_value"; } | tee "$out/results.md"

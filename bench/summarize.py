@@ -16,8 +16,10 @@ import time
 TREES = {"a": "1,000,000 files, 10,000 directories",
          "b": "200,000 files in one directory",
          "c": "10,000 files, 100 directories"}
-CPUS = {"all": "all CPUs (parallel default)", "2": "taskset -c 0,1", "1": "taskset -c 0"}
-ORDER = ["morvelis", "floor2", "floor5", "find", "bfs", "fd-names", "fd-changed", "fd-l"]
+CPUS = {"all": "all CPUs (parallel default)", "2": "taskset -c 0,1", "1": "taskset -c 0",
+        "cold": "all CPUs, cold cache (caches dropped before each run)"}
+ORDER = ["morvelis", "morvelis-off", "floor2", "floor5", "find", "bfs", "fd-names", "fd-changed",
+         "fd-l", "morvelis-empty", "floor2-empty"]
 
 
 def fmt_time(s):
