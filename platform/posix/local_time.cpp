@@ -33,11 +33,14 @@ void ensure_zone_read()
 constexpr long long first_day = 3650 - 2;   // 1979-12-30, days since 1970
 constexpr long long last_day = 50404 + 2;  // 2108-01-02
 constexpr std::int32_t mixed = 1;
+constexpr std::int32_t seen_once = 2;
 constexpr std::int32_t offset_bias = 1 << 20;
 
 // Each slot holds the generation of the zone it was learnt in (high half)
-// and the offset plus offset_bias, or mixed (low half); a slot of another
-// generation is not known yet. A change of TZ starts a new generation, so
+// and the offset plus offset_bias, mixed, or seen_once (low half); a slot of
+// another generation is not known yet. A day is learnt the second time it is
+// met: learning costs two calls of localtime_r, a tree with few files a day
+// would pay more for it than it saves. A change of TZ starts a new generation, so
 // what a thread learnt of the old zone cannot be taken for the new one.
 std::atomic<std::uint64_t> day_offsets[last_day - first_day + 1];
 std::atomic<std::uint32_t> generation{1};
@@ -77,9 +80,9 @@ bool agrees(std::time_t moment, long offset, const std::tm &local)
 std::int32_t learn_day(long long day)
 {
     std::time_t start = static_cast<std::time_t>(day * 86400);
-    std::time_t moments[3] = {start, start + 43200, start + 86399};
+    std::time_t moments[2] = {start, start + 86399};
     long offset = 0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         std::tm local;
         if (!host_local_time(moments[i], &local))
             return mixed;
@@ -131,10 +134,14 @@ void host_dos_time(std::time_t moment, std::uint16_t *date, std::uint16_t *time)
     std::atomic<std::uint64_t> &slot = day_offsets[day - first_day];
     std::uint32_t now = generation.load(std::memory_order_acquire);
     std::uint64_t held = slot.load(std::memory_order_relaxed);
-    std::int32_t known;
-    if (static_cast<std::uint32_t>(held >> 32) == now) {
-        known = static_cast<std::int32_t>(held & 0xffffffffu);
-    } else {
+    if (static_cast<std::uint32_t>(held >> 32) != now) {
+        slot.store(std::uint64_t{now} << 32 | static_cast<std::uint32_t>(seen_once),
+                   std::memory_order_relaxed);
+        pack_slowly(moment, date, time);
+        return;
+    }
+    std::int32_t known = static_cast<std::int32_t>(held & 0xffffffffu);
+    if (known == seen_once) {
         known = learn_day(day);
         slot.store(std::uint64_t{now} << 32 | static_cast<std::uint32_t>(known),
                    std::memory_order_relaxed);
