@@ -584,7 +584,8 @@ TEST_F(posix_platform, find_close_ends_a_search_early_and_is_harmless_twice)
 TEST_F(posix_platform, an_unreadable_directory_is_a_failed_search)
 {
     if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every directory";
+        GTEST_SKIP() << "skipped as root, who reads every directory whatever its permission bits; "
+                        "tests/hostile/run.sh runs this case as the user nobody";
     make_dir("closed");
     make_file("closed/inside");
     ASSERT_EQ(chmod(host("closed").c_str(), 0000), 0);

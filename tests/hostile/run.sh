@@ -1,0 +1,411 @@
+#!/usr/bin/env bash
+# Hostile trees: one of the real programs on trees made to break it
+# (unreadable directories, control characters and odd bytes in names,
+# links, pipes, sockets and devices, a huge directory, a chain deeper than
+# the path buffer, entries that come and go during the walk, times out of
+# the DOS range in several time zones, a reader that goes away), each run
+# compared whole with its expected file.
+#
+#   tests/hostile/run.sh PROGRAM us|eu [PEAK_MEMORY] [--update]
+#
+# PEAK_MEMORY is the helper built beside the tests (peak_memory.cpp); without
+# it the memory bound of the huge directory is not checked, and says so.
+# --update rewrites the expected files. Every case prints PASS, FAIL or SKIP
+# with its reason; the script fails on any FAIL.
+#
+# The permission cases mean nothing to root, who reads every directory: run
+# as root (as CI does), the program runs as the user nobody in those cases,
+# by setpriv. The trees live in /tmp/hostile-XXXXXX, readable by everyone; the
+# six random characters are written as @@@@@@ in the expected files.
+set -u
+program=$1
+order=$2
+peak_memory=
+update=
+for argument in "${@:3}"; do
+    case $argument in
+    --update) update=--update ;;
+    *) peak_memory=$argument ;;
+    esac
+done
+[ -n "$peak_memory" ] && peak_memory=$(cd "$(dirname "$peak_memory")" && pwd)/$(basename "$peak_memory")
+here=$(cd "$(dirname "$0")" && pwd)
+expected_dir=$here/expected
+
+export TZ=UTC LC_ALL=C
+root=$(mktemp -d /tmp/hostile-XXXXXX)
+churner=
+cleanup() {
+    [ -n "$churner" ] && kill "$churner" 2>/dev/null && wait "$churner" 2>/dev/null
+    chmod -R u+rwx "$root" 2>/dev/null
+    rm -rf "$root"
+}
+trap cleanup EXIT
+chmod 755 "$root"
+suffix=${root##*-}
+dos_root="C:${root//\//\\}"
+
+# A copy of the program that any user may run, wherever the build lies.
+mkdir "$root/bin"
+cp "$program" "$root/bin/morvelis"
+chmod 755 "$root/bin" "$root/bin/morvelis"
+program=$root/bin/morvelis
+
+if [ "$(id -u)" = 0 ]; then
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+else
+    as_user=()
+fi
+
+failures=0
+pass() { echo "PASS $1 ($order)${2:+: $2}"; }
+fail() { echo "FAIL $1 ($order): $2"; failures=$((failures + 1)); }
+skip() { echo "SKIP $1 ($order): $2"; }
+
+# file PATH "YYYY-MM-DD HH:MM:SS" [SIZE]: a file below the tree, with its
+# parents, the time read in the zone of the moment (UTC).
+file() {
+    mkdir -p "$(dirname "$root/$1")"
+    truncate -s "${3:-0}" "$root/$1"
+    touch -d "$2" "$root/$1"
+}
+
+# Runs the program in `workdir` with `arguments` and writes to `out` what it
+# printed, its exit status, and whatever went to standard error.
+# run_program OUT WORKDIR [PREFIX...] -- ARGUMENTS...
+run_program() {
+    local out=$1 workdir=$2
+    shift 2
+    local prefix=()
+    while [ "$1" != -- ]; do
+        prefix+=("$1")
+        shift
+    done
+    shift
+    (cd "$workdir" && "${prefix[@]}" "$program" "$@" >"$out.stdout" 2>"$out.stderr"; echo "[exit $?]" >>"$out.stdout")
+    sed "s/$suffix/@@@@@@/g" "$out.stdout" >"$out"
+    if [ -s "$out.stderr" ]; then
+        echo "[stderr]" >>"$out"
+        sed "s/$suffix/@@@@@@/g" "$out.stderr" >>"$out"
+    fi
+    rm -f "$out.stdout" "$out.stderr"
+}
+
+# compare NAME ACTUAL: the whole output against expected/NAME.ORDER.out.
+compare() {
+    local name=$1 actual=$2 expected=$expected_dir/$1.$order.out
+    if [ "$update" = --update ]; then
+        cp "$actual" "$expected"
+        pass "$name" "expected file rewritten"
+    elif cmp -s "$actual" "$expected"; then
+        pass "$name"
+    else
+        fail "$name" "output differs from $expected"
+        diff <(cat -A "$expected" 2>/dev/null) <(cat -A "$actual") | head -20
+    fi
+}
+
+# case_run NAME WORKDIR [PREFIX...] -- ARGUMENTS...: runs and compares.
+case_run() {
+    local name=$1
+    shift
+    run_program "$root/$name.actual" "$@"
+    compare "$name" "$root/$name.actual"
+}
+
+# Directories that cannot be read or entered, as a user whom the permission
+# bits bind: each gets its "no files found" line and the walk goes on.
+permissions() {
+    file perm/a.txt "1988-08-01 10:00:00" 1
+    file perm/closed/inside.txt "1988-08-01 10:00:00" 2
+    file perm/enter-only/inside.txt "1988-08-01 10:00:00" 3
+    file perm/list-only/inside.txt "1988-08-01 10:00:00" 4
+    file perm/open/deeper/closed/inside.txt "1988-08-01 10:00:00" 5
+    file perm/open/deeper/b.txt "1988-08-01 10:00:00" 6
+    file perm/z.txt "1988-08-01 10:00:00" 7
+    chmod 000 "$root/perm/closed" "$root/perm/open/deeper/closed"
+    chmod 111 "$root/perm/enter-only"
+    chmod 444 "$root/perm/list-only"
+    if [ -z "${as_user[*]}" ] && [ -r "$root/perm/closed" ]; then
+        skip permissions "this user reads directories whatever their permission bits"
+        return
+    fi
+    case_run permissions "$root" "${as_user[@]}" -- "$dos_root\\perm"
+    # The directory itself as the start: the report ends at its line, in
+    # the case it was typed and in another.
+    case_run permissions-start "$root" "${as_user[@]}" -- "$dos_root\\perm\\closed\\"
+    case_run permissions-start-case "$root" "${as_user[@]}" -- "$dos_root\\PERM\\CLOSED\\"
+}
+
+# Control characters in names of files and directories: each shows as '?',
+# every line stays one line, and the directory is still walked.
+control_characters() {
+    local d=$root/ctl
+    mkdir -p "$d/dir"$'\n'"with"$'\t'"tab"
+    for name in $'new\nline.txt' $'cr\rname' $'tab\tname' $'esc\e[31mred' $'del\x7f' $'bell\a' \
+        "dir"$'\n'"with"$'\t'"tab/inner.txt" "dir"$'\n'"with"$'\t'"tab/"$'\e]0;title\a'; do
+        truncate -s 3 "$d/$name"
+        touch -d "1988-08-02 12:00:00" "$d/$name"
+    done
+    case_run control-characters "$root" -- "$dos_root\\ctl"
+    if LC_ALL=C grep -q '[[:cntrl:]]' <(tr -d '\n' <"$expected_dir/control-characters.$order.out"); then
+        fail control-characters-raw "a raw control character in the report"
+    fi
+}
+
+# Bytes that are not UTF-8, names of 255 bytes, blanks, wildcards and
+# backslashes in names: none leads the walk anywhere but into its own
+# directory.
+odd_names() {
+    local long
+    long=$(printf 'n%.0s' {1..251})
+    file "odd/"$'\xff\xfe'".bin" "1988-08-03 00:00:00" 1
+    file "odd/"$'\xc3\x28'"bad" "1988-08-03 00:00:00" 2
+    file "odd/caf"$'\xc3\xa9'".txt" "1988-08-03 00:00:00" 3
+    file "odd/$long.txt" "1988-08-03 00:00:00" 4
+    file "odd/n${long}dir/in-long.txt" "1988-08-03 00:00:00" 5
+    file "odd/with blank" "1988-08-03 00:00:00" 6
+    file "odd/ leading" "1988-08-03 00:00:00" 7
+    file "odd/trailing " "1988-08-03 00:00:00" 8
+    file "odd/*/only-in-star.txt" "1988-08-03 00:00:00" 9
+    file "odd/?" "1988-08-03 00:00:00" 10
+    file "odd/a?c/in-question.txt" "1988-08-03 00:00:00" 11
+    file "odd/abc/in-abc.txt" "1988-08-03 00:00:00" 12
+    file "odd/back\\slash.txt" "1988-08-03 00:00:00" 13
+    file "odd/dir\\sub/hidden-by-backslash.txt" "1988-08-03 00:00:00" 14
+    file "odd/dir/sub/in-real-sub.txt" "1988-08-03 00:00:00" 15
+    case_run odd-names "$root" -- "$dos_root\\odd"
+    # A directory named * as the start is that directory alone.
+    case_run star-directory "$root" -- "$dos_root\\odd\\*\\"
+}
+
+# Links are entries of their own, never followed: to a file, to a
+# directory, to the tree's own root (a loop), to nothing.
+links() {
+    file links/file.txt "1988-08-04 00:00:00" 100
+    file links/dir/inner.txt "1988-08-04 00:00:00" 200
+    ln -s file.txt "$root/links/to-file"
+    ln -s dir "$root/links/to-dir"
+    ln -s .. "$root/links/loop-up"
+    ln -s "$root/links" "$root/links/loop-self"
+    ln -s nowhere "$root/links/dangling"
+    touch -h -d "1988-08-04 01:00:00" "$root/links/"{to-file,to-dir,loop-up,loop-self,dangling}
+    case_run links "$root" timeout 60 -- "$dos_root\\links"
+    # The path argument itself is resolved as the host resolves it.
+    case_run link-as-start "$root" timeout 60 -- "$dos_root\\links\\to-dir\\"
+}
+
+# A named pipe, a socket and a device node: listed, never opened, so the
+# run cannot block on them.
+special_files() {
+    mkdir -p "$root/special"
+    file special/a.txt "1988-08-05 00:00:00" 1
+    mkfifo "$root/special/fifo"
+    touch -h -d "1988-08-05 01:00:00" "$root/special/fifo"
+    if perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Local => $ARGV[0], Listen => 1) or die "$!\n"' \
+        "$root/special/socket" 2>"$root/socket.err"; then
+        touch -h -d "1988-08-05 02:00:00" "$root/special/socket"
+        case_run special-files "$root" timeout 60 -- "$dos_root\\special"
+    else
+        skip special-files "no Unix socket could be made: $(cat "$root/socket.err")"
+    fi
+    mkdir -p "$root/device"
+    if mknod "$root/device/null" c 1 3 2>"$root/mknod.err"; then
+        touch -h -d "1988-08-05 03:00:00" "$root/device/null"
+        case_run device "$root" timeout 60 -- "$dos_root\\device"
+    else
+        skip device "no device node can be made here: $(cat "$root/mknod.err")"
+    fi
+}
+
+# A directory of 100,000 entries: every one reported, in byte order, with
+# memory bounded. The expected report is built here line by line.
+huge_directory() {
+    local count=100000 bound_kib=262144
+    mkdir -p "$root/huge"
+    (cd "$root/huge" && seq -f 'f%06g' 0 $((count - 1)) | xargs touch -d "1988-08-06 00:00:00")
+    local actual=$root/huge.actual expected=$root/huge.expected
+    local prefix=()
+    [ -n "$peak_memory" ] && prefix=("$peak_memory" "$root/huge.kib")
+    run_program "$actual" "$root" "${prefix[@]}" -- "$dos_root\\huge\\"
+    local date=08/06/88
+    [ "$order" = eu ] && date=06/08/88
+    {
+        head -2 "$actual"
+        local header='Ulsa details (>= 01/01/80 00:00) for C:\tmp\hostile-@@@@@@\huge\'
+        printf '%s\n%*s\n' "$header" $((78 - ${#header} - 1)) ''
+        seq -f 'f%06g' 0 $((count - 1)) | awk -v date="$date" '{
+            line = "    C:\\tmp\\hostile-@@@@@@\\huge\\" $0 " "
+            while (length(line) < 53) line = line "."
+            printf "%s%s 00:00:00%8d\n", line, date, 0 }'
+        printf '%78s\n' ''
+        line="     Total Space Occupied ($count files) "
+        while [ ${#line} -lt 70 ]; do line+=.; done
+        printf '%s%8d\n[exit 0]\n' "$line" 0
+    } >"$expected"
+    if ! cmp -s "$actual" "$expected"; then
+        fail huge-directory "output differs from the $count lines expected"
+        diff "$expected" "$actual" | head -10
+    elif [ -z "$peak_memory" ]; then
+        pass huge-directory "memory not measured: no peak_memory helper given"
+    elif [ "$(cat "$root/huge.kib")" -gt $bound_kib ]; then
+        fail huge-directory "peak memory $(cat "$root/huge.kib") KiB, over $bound_kib KiB"
+    else
+        pass huge-directory "$count entries, peak memory $(cat "$root/huge.kib") KiB"
+    fi
+}
+
+# A chain of directories far deeper than the 80-character path buffer: the
+# report is complete up to the limit and each subdirectory too long to
+# search gets its line.
+deep_chain() {
+    local path=deep
+    for level in $(seq -w 1 40); do
+        path+=/level$level
+        file "$path/f$level.txt" "1988-08-07 00:00:00" "$level"
+    done
+    # Beside level06 (a path of 74 characters), a path of 75 whose search
+    # pattern just fits and one of 76 whose pattern does not.
+    local five=deep/level01/level02/level03/level04/level05
+    file "$five/exactly8/fits.txt" "1988-08-07 00:00:00" 75
+    file "$five/exactly9x/hidden.txt" "1988-08-07 00:00:00" 76
+    mkdir "$root/$five/level06/sibling"
+    case_run deep-chain "$root" -- "$dos_root\\deep"
+}
+
+# Entries created and deleted by another process while the walk runs: no
+# crash, no line that is not a line of the report, and every file that
+# exists throughout reported exactly once.
+churn() {
+    local stable=200 runs=20
+    mkdir -p "$root/churn/hot" "$root/churn/stable"
+    (cd "$root/churn/stable" && seq -f 's%03g' 1 $stable | xargs touch -d "1988-08-08 00:00:00")
+    (
+        cd "$root/churn/hot" || exit
+        i=0
+        while :; do
+            : >"x$i"
+            mkdir "d$i" && : >"d$i/inner"
+            rm -rf "x$((i - 20))" "d$((i - 10))"
+            i=$((i + 1))
+        done
+    ) &
+    churner=$!
+    local run problems=0 out=$root/churn.out
+    local date='[0-9][0-9]/[0-9][0-9]/([0-9][0-9] |[0-9][0-9][0-9])[0-9][0-9]:[0-9][0-9]:[0-9][0-9]'
+    for run in $(seq 1 $runs); do
+        (cd "$root" && timeout 60 "$program" "$dos_root\\churn" >"$out" 2>"$out.err")
+        local status=$?
+        if [ $status -ne 0 ] || [ -s "$out.err" ]; then
+            fail churn "run $run: status $status, stderr: $(head -c 300 "$out.err")"
+            problems=1
+            break
+        fi
+        # After the banner: the header, its filler, then file lines, lines
+        # of failed searches, the blank line and the totals.
+        local bad
+        bad=$(tail -n +5 "$out" | grep -Evc -e "^    C:.{47}$date {0,7}[0-9]+$" \
+            -e '^no files found in the directory C:.* *$' -e '^ {78}$' \
+            -e '^     Total Space Occupied \([0-9]+ files\) \.+ *[0-9]+$')
+        local found
+        found=$(grep -c '\\churn\\stable\\s[0-9][0-9][0-9] ' "$out")
+        if [ "$bad" != 0 ] || [ "$found" != $stable ] || [ "$(wc -l <"$out")" -lt $((stable + 6)) ] ||
+            ! sed -n 3p "$out" | grep -q '^Ulsa details (>= 01/01/80 00:00) for C:.*\\churn$' ||
+            ! tail -1 "$out" | grep -q '^     Total Space Occupied'; then
+            fail churn "run $run: $bad stray line(s), $found of $stable lasting files"
+            grep -Ev -e "^    C:.{47}$date {0,7}[0-9]+$" "$out" | head -5 | cat -A
+            problems=1
+            break
+        fi
+    done
+    kill "$churner" 2>/dev/null
+    wait "$churner" 2>/dev/null
+    churner=
+    [ $problems = 0 ] && pass churn "$runs runs during creation and deletion, $stable lasting files each time"
+}
+
+# Times before 1970, in 1979, at both ends of the DOS range, in 2108 and far
+# beyond, read in UTC, in an unknown zone (which the host reads as UTC) and
+# with no zone at all (the host's own, which cannot move a time set in it
+# nor one far outside the range).
+times() {
+    local t
+    mkdir -p "$root/times"
+    for t in "1969-07-20 20:17:40" "1979-12-31 23:59:59" "1980-01-01 00:00:00" "1980-01-01 00:00:01" \
+        "2107-12-31 23:59:58" "2107-12-31 23:59:59" "2108-01-01 00:00:00" "2400-02-29 12:00:00"; do
+        file "times/${t//[ :]/-}" "$t"
+    done
+    for t in 1969-07-20-20-17-40 2400-02-29-12-00-00; do
+        if [ "$(stat -c %Y "$root/times/$t")" = 0 ]; then
+            skip times "this file system cannot hold the time of $t"
+            return
+        fi
+    done
+    case_run times-utc "$root" -- "$dos_root\\times"
+    case_run times-unknown-zone "$root" env TZ=Nowhere/Atlantis -- "$dos_root\\times"
+
+    mkdir -p "$root/local"
+    for t in "1988-08-29 10:00:00" "1999-12-31 23:59:59" "2000-01-01 00:00:00"; do
+        truncate -s 1 "$root/local/${t//[ :]/-}"
+        env -u TZ touch -d "$t" "$root/local/${t//[ :]/-}"
+    done
+    touch -d "1901-12-14 00:00:00" "$root/local/far-past"
+    touch -d "2400-01-01 00:00:00" "$root/local/far-future"
+    case_run times-no-zone "$root" env -u TZ -- "$dos_root\\local"
+}
+
+# A reader that goes away after the first line (| head -1) ends the program
+# quietly and at once: it stops at the first write that fails, after at most
+# a full pipe (64 KiB) of lines and what the platform reads ahead, while a
+# walk of the rest would enter every one of thousands of directories, which
+# strace shows.
+closed_pipe() {
+    local dirs=6000
+    mkdir -p "$root/pipe"
+    (cd "$root/pipe" && seq -f 'd%04g' 1 $dirs | xargs mkdir && seq -f 'd%04g/file' 1 $dirs | xargs touch)
+    local out=$root/pipe.out
+    # With SIGPIPE ignored, as many a parent leaves it, the failed write is
+    # seen and ends the program with status 0.
+    local status
+    status=$(cd "$root" && trap '' PIPE && { timeout 60 "$program" "$dos_root\\pipe" 2>"$out.err"; echo $? >"$out.status"; } | head -1 >/dev/null; cat "$out.status")
+    if [ "$status" != 0 ] || [ -s "$out.err" ]; then
+        fail closed-pipe "SIGPIPE ignored: status $status, stderr: $(head -c 300 "$out.err")"
+        return
+    fi
+    if ! strace -o /dev/null true 2>/dev/null; then
+        skip closed-pipe "status 0 and quiet, but the walk's length is not checked: strace cannot run here"
+        return
+    fi
+    local kind opened
+    for kind in ignored default; do
+        (cd "$root" && { if [ $kind = ignored ]; then trap '' PIPE; else trap - PIPE; fi
+            timeout 120 strace -f -qq -e trace=openat -o "$out.trace" "$program" "$dos_root\\pipe" 2>"$out.err"
+            echo $? >"$out.status"; } | head -1 >/dev/null)
+        status=$(cat "$out.status")
+        opened=$(grep 'O_DIRECTORY' "$out.trace" | grep -o '"d[0-9]*"' | sort -u | wc -l)
+        if [ "$kind" = ignored ] && [ "$status" != 0 ]; then
+            fail closed-pipe "SIGPIPE ignored, under strace: status $status"
+            return
+        fi
+        if [ -s "$out.err" ] || [ "$opened" -gt $((dirs / 2)) ]; then
+            fail closed-pipe "SIGPIPE $kind: $opened of $dirs directories entered, stderr: $(head -c 300 "$out.err")"
+            return
+        fi
+        eval "opened_$kind=$opened status_$kind=$status"
+    done
+    # shellcheck disable=SC2154
+    pass closed-pipe "directories entered of $dirs: $opened_ignored with SIGPIPE ignored (status 0), $opened_default with SIGPIPE at its default (status $status_default)"
+}
+
+permissions
+control_characters
+odd_names
+links
+special_files
+huge_directory
+deep_chain
+churn
+times
+closed_pipe
+
+[ $failures -eq 0 ] || { echo "$failures hostile case(s) failed ($order)"; exit 1; }
