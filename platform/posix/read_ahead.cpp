@@ -98,6 +98,16 @@ constexpr unsigned workers_limit = 64;
 
 using guard = std::unique_lock<std::mutex>;
 
+// A hint to the processor that this thread is waiting in a loop.
+inline void cpu_relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    __asm__ __volatile__("yield");
+#endif
+}
+
 // The walk's thread takes the lock many thousands of times, each for a
 // moment, while workers hold it for moments too: sleeping on it would cost
 // the walk a wake-up each time, so it spins a while first.
@@ -106,7 +116,7 @@ guard lock_for_walk(shared_state &s)
     for (int i = 0; i < 4000; ++i) {
         if (s.lock.try_lock())
             return guard(s.lock, std::adopt_lock);
-        __builtin_ia32_pause();
+        cpu_relax();
     }
     return guard(s.lock);
 }
