@@ -20,6 +20,9 @@ bool present(const char *part) { return part != nullptr && part[0] != '\0'; }
 bool merge_path(char *out, std::size_t out_size, const char *drive, const char *directory,
                 const char *name, const char *extension)
 {
+    // Not even the terminator fits.
+    if (out_size == 0)
+        return false;
     std::size_t used = 0;
     bool fits = true;
     if (present(drive))

@@ -27,7 +27,7 @@ unsigned split_path(const char *path, char *drive, char *directory, char *name, 
 // Writes drive (its letter and ':'), directory (closed by '\' unless it ends
 // in a separator already), name and extension into `out`, a buffer of
 // `out_size` bytes; any input may be null. Returns false, with `out` empty,
-// when the result would not fit.
+// when the result would not fit (untouched when out_size is 0).
 bool merge_path(char *out, std::size_t out_size, const char *drive, const char *directory,
                 const char *name, const char *extension);
 

@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/date_order.h"
+#include "paths/paths.h"
 #include "platform/fake/fake_volume.h"
 #include "report/report.h"
 #include "tests/capture.h"
@@ -76,6 +77,18 @@ TEST(report_line, keeps_only_the_newline_that_closes_the_format)
     testing::internal::CaptureStdout();
     flush_report_line();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "for A?B?\n" + std::string(78 - 9, ' ') + "\n");
+}
+
+TEST(merge_path, writes_nothing_into_a_buffer_of_no_bytes)
+{
+    char out[2] = {'x', 'y'};
+    EXPECT_FALSE(merge_path(out, 0, "C:", "\\WORK\\", "MEMO", ".TXT"));
+    EXPECT_FALSE(merge_path(out, 0, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(std::string(out, 2), "xy");
+    EXPECT_FALSE(merge_path(out, 1, "C:", nullptr, nullptr, nullptr));
+    EXPECT_EQ(out[0], '\0');
+    EXPECT_TRUE(merge_path(out, 1, nullptr, "", nullptr, ""));
+    EXPECT_EQ(out[0], '\0');
 }
 
 class hostile_input_test : public testing::Test {
