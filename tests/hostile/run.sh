@@ -354,6 +354,19 @@ times() {
     case_run times-no-zone "$root" env -u TZ -- "$dos_root\\local"
 }
 
+# A working directory that has been removed, or that DOS could not hold
+# (more than 63 characters): the program says so rather than walk another
+# directory. One of exactly 63 characters still serves.
+working_directory() {
+    mkdir -p "$root/gone"
+    case_run working-directory-removed "$root/gone" sh -c 'rmdir "$0" && exec "$@"' "$root/gone" -- sub
+    local fits=$root/$(printf 'w%.0s' {1..44}) too_long=$root/$(printf 'w%.0s' {1..45})
+    file "${fits#"$root"/}/sub/in-63.txt" "1988-08-09 00:00:00" 63
+    mkdir -p "$too_long/sub"
+    case_run working-directory-63 "$fits" -- sub
+    case_run working-directory-64 "$too_long" -- sub
+}
+
 # A reader that goes away after the first line (| head -1) ends the program
 # quietly and at once: it stops at the first write that fails, after at most
 # a full pipe (64 KiB) of lines and what the platform reads ahead, while a
@@ -406,6 +419,7 @@ huge_directory
 deep_chain
 churn
 times
+working_directory
 closed_pipe
 
 [ $failures -eq 0 ] || { echo "$failures hostile case(s) failed ($order)"; exit 1; }
