@@ -68,7 +68,8 @@ void split_checked(const char *path, parts *p)
 }
 
 // Merges into a buffer of exactly the size the result needs, and checks
-// that one byte less is refused with an empty result.
+// that one byte less is refused with an empty result, and no bytes at all
+// with nothing written.
 std::string merged(const parts &p)
 {
     char wide[4 * path_size];
@@ -78,6 +79,9 @@ std::string merged(const parts &p)
     check(merge_path(exact.get(), length + 1, p.drive.get(), p.directory.get(), p.name.get(),
                      p.extension.get()));
     check(std::strcmp(exact.get(), wide) == 0);
+    char guard = 'g';
+    check(!merge_path(&guard, 0, p.drive.get(), p.directory.get(), p.name.get(), p.extension.get()));
+    check(guard == 'g');
     std::unique_ptr<char[]> short_by_one(new char[length]);
     if (length > 0) {
         check(!merge_path(short_by_one.get(), length, p.drive.get(), p.directory.get(), p.name.get(),

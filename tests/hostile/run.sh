@@ -6,11 +6,12 @@
 # the DOS range in several time zones, a reader that goes away), each run
 # compared whole with its expected file.
 #
-#   tests/hostile/run.sh PROGRAM us|eu [PEAK_MEMORY] [--update]
+#   tests/hostile/run.sh PROGRAM us|eu [PEAK_MEMORY] [--update] [--known-faults]
 #
 # PEAK_MEMORY is the helper built beside the tests (peak_memory.cpp); without
 # it the memory bound of the huge directory is not checked, and says so.
-# --update rewrites the expected files. Every case prints PASS, FAIL or SKIP
+# --update rewrites the expected files. --known-faults also runs the cases of
+# faults known and not yet mended, which fail until they are. Every case prints PASS, FAIL or SKIP
 # with its reason; the script fails on any FAIL.
 #
 # The permission cases mean nothing to root, who reads every directory: run
@@ -22,9 +23,11 @@ program=$1
 order=$2
 peak_memory=
 update=
+known_faults=
 for argument in "${@:3}"; do
     case $argument in
     --update) update=--update ;;
+    --known-faults) known_faults=--known-faults ;;
     *) peak_memory=$argument ;;
     esac
 done
@@ -324,6 +327,42 @@ churn() {
     [ $problems = 0 ] && pass churn "$runs runs during creation and deletion, $stable lasting files each time"
 }
 
+# A directory that another process keeps replacing with a link to a
+# decoy directory, and back: the walk may find either, or neither, but never
+# enters the link, so the decoy's file never shows below the link's name.
+# A known fault of the POSIX platform (it opens the subdirectory by name,
+# following a link that has just taken its place) makes this fail now and
+# then; it runs only with --known-faults until that is mended.
+swapped_link() {
+    if [ "$known_faults" != --known-faults ]; then
+        skip swapped-link "a known fault of the POSIX platform, which enters a link swapped in for a directory between listing and descent; run with --known-faults"
+        return
+    fi
+    local runs=100 followed=0 run out=$root/swap.out
+    mkdir -p "$root/swap/decoy" "$root/swap/flip"
+    : >"$root/swap/decoy/decoy-file"
+    for run in $(seq 1 300); do mkdir "$root/swap/pad$run" && : >"$root/swap/pad$run/f"; done
+    (
+        cd "$root/swap" || exit
+        while :; do
+            rm -rf flip && ln -s decoy flip && rm -f flip && mkdir flip && : >flip/inner
+        done
+    ) &
+    churner=$!
+    for run in $(seq 1 $runs); do
+        (cd "$root" && timeout 60 "$program" "$dos_root\\swap" >"$out" 2>&1)
+        grep -q 'flip\\decoy-file' "$out" && followed=$((followed + 1))
+    done
+    kill "$churner" 2>/dev/null
+    wait "$churner" 2>/dev/null
+    churner=
+    if [ $followed = 0 ]; then
+        pass swapped-link "$runs runs while a directory and a link took turns, never entered"
+    else
+        fail swapped-link "the link was entered in $followed of $runs runs"
+    fi
+}
+
 # Times before 1970, in 1979, at both ends of the DOS range, in 2108 and far
 # beyond, read in UTC, in an unknown zone (which the host reads as UTC) and
 # with no zone at all (the host's own, which cannot move a time set in it
@@ -418,6 +457,7 @@ special_files
 huge_directory
 deep_chain
 churn
+swapped_link
 times
 working_directory
 closed_pipe
