@@ -412,9 +412,9 @@ working_directory() {
 # walk of the rest would enter every one of thousands of directories, which
 # strace shows.
 closed_pipe() {
-    local dirs=6000
+    local dirs=12000
     mkdir -p "$root/pipe"
-    (cd "$root/pipe" && seq -f 'd%04g' 1 $dirs | xargs mkdir && seq -f 'd%04g/file' 1 $dirs | xargs touch)
+    (cd "$root/pipe" && seq -f 'd%05g' 1 $dirs | xargs mkdir && seq -f 'd%05g/file' 1 $dirs | xargs touch)
     local out=$root/pipe.out
     # With SIGPIPE ignored, as many a parent leaves it, the failed write is
     # seen and ends the program with status 0.
