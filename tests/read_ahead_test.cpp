@@ -200,3 +200,45 @@ TEST_F(read_ahead, times_follow_a_change_of_zone_between_walks)
         EXPECT_EQ(walk_with(s), utc) << s.workers;
     }
 }
+
+TEST_F(read_ahead, a_directory_that_became_a_link_since_its_parent_was_listed_is_not_entered)
+{
+    make_tree();
+    std::vector<std::string> a_before;
+    read_ahead_configure(0, 512);
+    walk(dos_root + "\\A", a_before);
+    for (const setting &s : settings) {
+        read_ahead_configure(s.workers, s.share);
+        ASSERT_EQ(std::system(("rm -rf '" + root + "/A2' && mkdir '" + root + "/A2'").c_str()), 0);
+        search_record top{};
+        ASSERT_TRUE(find_first((dos_root + "\\*.*").c_str(), all_but_volume, &top));
+        // Swapped while the walk is in the root: A becomes a link to Z.
+        ASSERT_EQ(rename((root + "/A").c_str(), (root + "/A2/A").c_str()), 0);
+        ASSERT_EQ(symlink("Z", (root + "/A").c_str()), 0);
+        search_record inner{};
+        std::vector<std::string> found;
+        if (find_first((dos_root + "\\A\\*.*").c_str(), all_but_volume, &inner)) {
+            do
+                found.push_back(inner.name);
+            while (find_next(&inner));
+        }
+        find_close(&top);
+        ASSERT_EQ(unlink((root + "/A").c_str()), 0);
+        ASSERT_EQ(rename((root + "/A2/A").c_str(), (root + "/A").c_str()), 0);
+        // Either A as it was listed ahead, or a failed search: never Z,
+        // which lacks A's subdirectories B and E. Without the read-ahead
+        // nothing was listed ahead.
+        if (s.workers <= 1) {
+            EXPECT_TRUE(found.empty()) << s.workers << " workers";
+        }
+        if (!found.empty()) {
+            std::vector<std::string> names;
+            for (const std::string &line : a_before) {
+                std::string rest = line.substr(dos_root.size() + 3);
+                if (rest.find('\\') == std::string::npos)
+                    names.push_back(rest.substr(0, rest.find(' ')));
+            }
+            EXPECT_EQ(found, names) << s.workers << " workers";
+        }
+    }
+}

@@ -199,7 +199,8 @@ void queue_work(shared_state &s, work_queue &queue, directory *d)
 // any of it fails, and the search then goes the ordinary way.
 bool list_below(directory *d, int parent_fd)
 {
-    d->fd = openat(parent_fd, d->name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Never through a link: one swapped in since the parent was listed.
+    d->fd = openat(parent_fd, d->name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
     if (d->fd < 0)
         return false;
     if (!read_names(d->fd, "*.*", d->entries))

@@ -25,9 +25,9 @@ bool same_without_case(const char *a, const char *b)
     return *a == *b;
 }
 
-int open_directory_at(int directory, const char *name)
+int open_directory_at(int directory, const char *name, int flags)
 {
-    return openat(directory, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return openat(directory, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags);
 }
 
 // Copies into `found` the first name in byte order of `directory` that
@@ -35,7 +35,7 @@ int open_directory_at(int directory, const char *name)
 bool find_inexact(int directory, const char *name, char *found)
 {
     // A descriptor of its own, so that reading does not move the caller's.
-    int fd = open_directory_at(directory, ".");
+    int fd = open_directory_at(directory, ".", 0);
     if (fd < 0)
         return false;
     DIR *dir = fdopendir(fd);
@@ -59,9 +59,9 @@ bool find_inexact(int directory, const char *name, char *found)
 
 // The exact name wins, even where it is not a directory we can open; only
 // a name that is not there at all is looked for in another case.
-int open_component(int directory, const char *name)
+int open_component(int directory, const char *name, int flags)
 {
-    int fd = open_directory_at(directory, name);
+    int fd = open_directory_at(directory, name, flags);
     if (fd >= 0 || errno != ENOENT)
         return fd;
     struct stat status;
@@ -70,12 +70,12 @@ int open_component(int directory, const char *name)
     char found[entry_name_size];
     if (!find_inexact(directory, name, found))
         return -1;
-    return open_directory_at(directory, found);
+    return open_directory_at(directory, found, flags);
 }
 
 // Walks `path` component by component from `directory`, which it closes
-// unless `keep` names it.
-int walk_components(int directory, const char *path, const char **last, int keep)
+// unless `keep` names it; `flags` go to each open.
+int walk_components(int directory, const char *path, const char **last, int keep, int flags)
 {
     for (;;) {
         while (is_separator(*path))
@@ -94,7 +94,7 @@ int walk_components(int directory, const char *path, const char **last, int keep
         char name[entry_name_size];
         std::memcpy(name, path, length);
         name[length] = '\0';
-        int next = open_component(directory, name);
+        int next = open_component(directory, name, flags);
         if (directory != keep)
             close(directory);
         if (next < 0)
@@ -120,10 +120,10 @@ int open_search_directory(const char *path, const char **last)
     int directory = open(is_separator(*path) ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0)
         return -1;
-    return walk_components(directory, path, last, -1);
+    return walk_components(directory, path, last, -1, 0);
 }
 
 int open_search_directory_below(int directory, const char *rest, const char **last)
 {
-    return walk_components(directory, rest, last, directory);
+    return walk_components(directory, rest, last, directory, O_NOFOLLOW);
 }

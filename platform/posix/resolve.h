@@ -11,5 +11,7 @@ int open_search_directory(const char *path, const char **last);
 // As open_search_directory for a path that continues `rest` from the
 // directory `directory` already names (whose DOS path ends in a separator):
 // the same components resolved the same way, without walking again from the
-// root. `directory` stays open.
+// root, except that a symbolic link is not followed: this is how the walk
+// goes down, and an entry listed as a directory that has become a link
+// since is not entered. `directory` stays open.
 int open_search_directory_below(int directory, const char *rest, const char **last);
