@@ -185,7 +185,7 @@ done
 
 # --- timing --------------------------------------------------------------------
 {
-    echo "Machine: $(uname -srm), $(nproc) CPUs ($(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)), $(free -g | awk '/^Mem:/ {print $2}') GiB"
+    echo "Machine: $(uname -srm), $(nproc) CPUs ($(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)), $(awk '/^MemTotal:/ {printf "%.0f", $2 / 1048576}' /proc/meminfo) GiB"
     echo "Started: $(date -u '+%Y-%m-%d %H:%M UTC'), load average $(cut -d' ' -f1-3 /proc/loadavg)"
     echo "morvelis: $morvelis ($(cd "$repo" && git describe --always --dirty 2>/dev/null || echo unknown))"
     echo "TZ modes: $tzmodes (set = TZ=$tz_value); CPU sets: $cpusets"
