@@ -6,12 +6,11 @@
 # the DOS range in several time zones, a reader that goes away), each run
 # compared whole with its expected file.
 #
-#   tests/hostile/run.sh PROGRAM us|eu [PEAK_MEMORY] [--update] [--known-faults]
+#   tests/hostile/run.sh PROGRAM us|eu [PEAK_MEMORY] [--update]
 #
 # PEAK_MEMORY is the helper built beside the tests (peak_memory.cpp); without
 # it the memory bound of the huge directory is not checked, and says so.
-# --update rewrites the expected files. --known-faults also runs the cases of
-# faults known and not yet mended, which fail until they are. Every case prints PASS, FAIL or SKIP
+# --update rewrites the expected files. Every case prints PASS, FAIL or SKIP
 # with its reason; the script fails on any FAIL.
 #
 # The permission cases mean nothing to root, who reads every directory: run
@@ -23,11 +22,9 @@ program=$1
 order=$2
 peak_memory=
 update=
-known_faults=
 for argument in "${@:3}"; do
     case $argument in
     --update) update=--update ;;
-    --known-faults) known_faults=--known-faults ;;
     *) peak_memory=$argument ;;
     esac
 done
@@ -330,14 +327,7 @@ churn() {
 # A directory that another process keeps replacing with a link to a
 # decoy directory, and back: the walk may find either, or neither, but never
 # enters the link, so the decoy's file never shows below the link's name.
-# A known fault of the POSIX platform (it opens the subdirectory by name,
-# following a link that has just taken its place) makes this fail now and
-# then; it runs only with --known-faults until that is mended.
 swapped_link() {
-    if [ "$known_faults" != --known-faults ]; then
-        skip swapped-link "a known fault of the POSIX platform, which enters a link swapped in for a directory between listing and descent; run with --known-faults"
-        return
-    fi
     local runs=100 followed=0 run out=$root/swap.out
     mkdir -p "$root/swap/decoy" "$root/swap/flip"
     : >"$root/swap/decoy/decoy-file"
