@@ -18,9 +18,27 @@ namespace {
 }
 
 // A report of a million files is tens of megabytes: written to a file or a
-// pipe, it goes out in blocks of this size rather than the host's few
-// kilobytes.
+// pipe, it is gathered here and goes out in blocks of this size, rather than
+// in the host's few kilobytes, each through a call of its own.
 char block[1 << 16];
+std::size_t block_used;
+bool gather = false;
+
+void write_now(const char *text, std::size_t length)
+{
+    errno = 0;
+    if (std::fwrite(text, 1, length, stdout) != length)
+        output_failed();
+}
+
+void push_block()
+{
+    if (block_used == 0)
+        return;
+    std::size_t used = block_used;
+    block_used = 0;
+    write_now(block, used);
+}
 
 }  // namespace
 
@@ -30,21 +48,31 @@ void start_output()
     if (started)
         return;
     started = true;
-    if (!output_is_terminal())
-        std::setvbuf(stdout, block, _IOFBF, sizeof block);
+    gather = !output_is_terminal();
 }
 
 void write_output(const char *text, std::size_t length)
 {
-    errno = 0;
-    if (std::fwrite(text, 1, length, stdout) != length)
-        output_failed();
+    if (!gather) {
+        write_now(text, length);
+        return;
+    }
+    if (length > sizeof block - block_used) {
+        push_block();
+        if (length > sizeof block) {
+            write_now(text, length);
+            return;
+        }
+    }
+    std::memcpy(block + block_used, text, length);
+    block_used += length;
 }
 
 void write_text(const char *text) { write_output(text, std::strlen(text)); }
 
 void finish_output()
 {
+    push_block();
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         output_failed();
