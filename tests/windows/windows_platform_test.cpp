@@ -16,36 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/find_all.h"
+
 #include "platform/windows/ansi.h"
 #include "platform/windows/file_time.h"
 #include "platform/windows/find_data.h"
 
 namespace {
-
-constexpr std::uint8_t all_but_volume = 0x37;
-
-struct found_entry {
-    std::string name;
-    std::uint8_t attribute;
-    std::uint16_t date;
-    std::uint16_t time;
-    std::int64_t size;
-};
-
-std::vector<found_entry> find_all(const std::string &pattern, std::uint8_t mask = all_but_volume)
-{
-    std::vector<found_entry> found;
-    search_record record{};
-    if (!find_first(pattern.c_str(), mask, &record)) {
-        EXPECT_EQ(record.handle, 0) << pattern;
-        return found;
-    }
-    do
-        found.push_back({record.name, record.attribute, record.date, record.time, record.size});
-    while (find_next(&record));
-    EXPECT_EQ(record.handle, 0) << pattern;
-    return found;
-}
 
 std::vector<std::string> find_names(const std::string &pattern, std::uint8_t mask = all_but_volume)
 {
