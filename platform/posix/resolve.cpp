@@ -8,11 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/path_components.h"
 #include "platform/platform.h"
 
 namespace {
-
-bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -77,14 +76,7 @@ int open_component(int directory, const char *name, int flags)
 // unless `keep` names it; `flags` go to each open.
 int walk_components(int directory, const char *path, const char **last, int keep, int flags)
 {
-    for (;;) {
-        while (is_separator(*path))
-            ++path;
-        const char *end = path;
-        while (*end != '\0' && !is_separator(*end))
-            ++end;
-        if (*end == '\0')
-            break;
+    for (const char *end; next_directory_component(&path, &end); path = end) {
         std::size_t length = static_cast<std::size_t>(end - path);
         if (length >= entry_name_size) {
             if (directory != keep)
@@ -100,7 +92,6 @@ int walk_components(int directory, const char *path, const char **last, int keep
         if (next < 0)
             return -1;
         directory = next;
-        path = end;
     }
     *last = path;
     if (directory == keep)
@@ -117,7 +108,7 @@ int open_search_directory(const char *path, const char **last)
             return -1;
         path += 2;
     }
-    int directory = open(is_separator(*path) ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int directory = open(is_dos_separator(*path) ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0)
         return -1;
     return walk_components(directory, path, last, -1, 0);

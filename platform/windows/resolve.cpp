@@ -6,11 +6,10 @@
 #include <direct.h>
 #include <windows.h>
 
+#include "platform/path_components.h"
 #include "platform/windows/ansi.h"
 
 namespace {
-
-bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -56,7 +55,7 @@ bool search_directory(const char *path, wchar_t *out, std::size_t size, const ch
     // Resolved here rather than by the host, so that the drive's current
     // directory is the one _wgetdcwd reports, on every host alike.
     std::size_t used = 0;
-    if (is_separator(*path)) {
+    if (is_dos_separator(*path)) {
         const char root[] = {letter, ':', '\\'};
         if (!append_wide(root, sizeof root, out, size, &used))
             return false;
@@ -67,19 +66,10 @@ bool search_directory(const char *path, wchar_t *out, std::size_t size, const ch
         if (out[used - 1] != L'\\' && !append_wide("\\", 1, out, size, &used))
             return false;
     }
-    for (;;) {
-        while (is_separator(*path))
-            ++path;
-        const char *end = path;
-        while (*end != '\0' && !is_separator(*end))
-            ++end;
-        if (*end == '\0')
-            break;
+    for (const char *end; next_directory_component(&path, &end); path = end)
         if (!append_wide(path, static_cast<std::size_t>(end - path), out, size, &used) ||
             !append_wide("\\", 1, out, size, &used))
             return false;
-        path = end;
-    }
     *last = path;
     return true;
 }
