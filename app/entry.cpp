@@ -39,5 +39,5 @@ int morvelis_main(int argc, const char *const *argv)
         return finish(1);
     print_header(typed);
     scan_directory(start_path, 1, 0);
-    return finish(0);
+    return finish(report_incomplete ? 3 : 0);
 }

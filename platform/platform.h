@@ -30,21 +30,32 @@ struct search_record {
     std::int64_t size;   // bytes, exact
     char name[entry_name_size];
     int handle;          // the platform's; 0 when no search is open
+    // Once find_first or find_next has returned false: 0 when the search
+    // simply had nothing (more) to give (no such directory, not a directory,
+    // not allowed, nothing matches, the end); otherwise the host's code for
+    // a failure to give entries that are there (memory, descriptors, an I/O
+    // error), which search_error_text names. The report is then incomplete.
+    int error;
 };
 
 // Find First Matching File. `pattern` is a DOS path whose last component may
 // hold the wildcards * and ?; `mask` selects hidden (0x02), system (0x04),
 // volume label (0x08) and directory (0x10) entries in addition to ordinary
 // ones. On success fills `record` with the first entry and returns true; on
-// failure (no such directory, cannot be read, nothing matches) returns false
-// and leaves no search open. Entries come in a stable order: the host's
+// failure returns false, leaves no search open and says why in
+// `record->error`. Entries come in a stable order: the host's
 // directory order on DOS, ascending byte order of the names elsewhere, with
 // "." and ".." first where the host gives them.
 bool find_first(const char *pattern, std::uint8_t mask, search_record *record);
 
 // Find Next Matching File: the next entry of the search that `record` holds.
-// Returns false at the end, or on any failure, and the search is then closed.
+// Returns false at the end, or on any failure (said in `record->error`), and
+// the search is then closed.
 bool find_next(search_record *record);
+
+// A short text naming the nonzero `error` of a search record, terminated in
+// `out` (of `size` bytes, at least 1).
+void search_error_text(int error, char *out, std::size_t size);
 
 // Ends a search early and releases what the platform holds for it. Harmless
 // on a record whose search has already ended.

@@ -70,6 +70,8 @@ void write_output(const char *text, std::size_t length)
 
 void write_text(const char *text) { write_output(text, std::strlen(text)); }
 
+void write_error_text(const char *text) { std::fputs(text, stderr); }
+
 void finish_output()
 {
     push_block();

@@ -16,5 +16,9 @@ void write_output(const char *text, std::size_t length);
 // Writes a terminated text.
 void write_text(const char *text);
 
+// Writes a terminated text to standard error, at once. A failure there is
+// not reported: there is nowhere left to report it.
+void write_error_text(const char *text);
+
 // Pushes out what is buffered, with the same handling of failures.
 void finish_output();

@@ -16,6 +16,9 @@ constexpr std::size_t report_line_size = 512;
 extern char report_line[report_line_size];
 extern std::int64_t file_count;
 extern std::int64_t total_size;
+// Set when the host failed to give the entries of a directory that is
+// there: the report then leaves files out, and the program says so.
+extern bool report_incomplete;
 
 // Back to the state at program start: the line all terminators, no counts.
 void reset_report();

@@ -8,6 +8,7 @@
 char report_line[report_line_size];
 std::int64_t file_count;
 std::int64_t total_size;
+bool report_incomplete;
 
 namespace {
 
@@ -29,6 +30,7 @@ void reset_report()
     written_end = report_columns;
     file_count = 0;
     total_size = 0;
+    report_incomplete = false;
 }
 
 namespace {

@@ -1,9 +1,11 @@
+#include <cstdio>
 #include <cstring>
 
 #include "app/date_order.h"
 #include "app/settings.h"
 #include "paths/paths.h"
 #include "platform/platform.h"
+#include "report/output.h"
 #include "report/report.h"
 #include "report/select.h"
 
@@ -47,6 +49,20 @@ void report_unsearchable(const char *child)
 {
     compose_at(0, "no files found in the directory %s%s*.*", child, separator_after(child));
     flush_report_line();
+}
+
+// The search of `pattern` ended with entries left out: the report keeps
+// its line for the search as it is, and standard error says what was lost
+// and why, so that the totals never pass for complete ones.
+void report_search_error(const char *pattern, int error, bool begun)
+{
+    char reason[128];
+    search_error_text(error, reason, sizeof reason);
+    char message[path_size + sizeof reason + 64];
+    std::snprintf(message, sizeof message, "morvelis: %s %s: %s\n",
+                  begun ? "could not read to its end" : "could not read", pattern, reason);
+    write_error_text(message);
+    report_incomplete = true;
 }
 
 void write_file_line(const char *path, const search_record &record, const file_stamp &stamp, int col)
@@ -97,8 +113,14 @@ void scan_directory(char *path, int indent, int depth)
     if (!find_first(level_path, search_mask, &record)) {
         compose_at(0, "no files found in the directory %s", level_path);
         flush_report_line();
+        if (record.error != 0)
+            report_search_error(level_path, record.error, false);
         return;
     }
+    // The pattern, for a search that fails later on: level_path is reused
+    // for the children's paths.
+    char pattern[path_size];
+    std::strcpy(pattern, level_path);
     int col = indent + 4;
     do {
         if (record.name[0] == '.')
@@ -116,6 +138,8 @@ void scan_directory(char *path, int indent, int depth)
         if (match_threshold(stamp) == match_selected)
             write_file_line(path, record, stamp, col);
     } while (find_next(&record));
+    if (record.error != 0)
+        report_search_error(pattern, record.error, true);
 
     if (depth == 0)
         write_totals(col);

@@ -8,6 +8,7 @@
 struct run_result {
     std::string output;  // everything after the two banner lines
     int status;
+    std::string errors;  // standard error
 };
 
 // The user's arguments only; the program's name is supplied.

@@ -18,6 +18,7 @@ struct fake_item {
     std::uint16_t time;
     std::int64_t size;
     bool fails;
+    int fail_error;  // what the failing Find Next says
 };
 
 struct fake_search {
@@ -37,6 +38,7 @@ struct fake_drive_state {
 std::vector<fake_item> items;
 std::vector<std::string> directories;  // every directory that exists
 std::vector<std::string> unreadable;
+std::vector<int> unreadable_errors;  // beside `unreadable`: what Find First says
 std::vector<fake_search> searches;
 fake_drive_state drives[26];
 int drive_now;
@@ -122,8 +124,8 @@ void register_directory(const std::string &key, std::uint16_t date, std::uint16_
         drives[key[0] - 'A'].exists = true;
         return;
     }
-    items.push_back({key, ".", attr_directory, date, time, 0, false});
-    items.push_back({key, "..", attr_directory, date, time, 0, false});
+    items.push_back({key, ".", attr_directory, date, time, 0, false, 0});
+    items.push_back({key, "..", attr_directory, date, time, 0, false, 0});
 }
 
 // Makes a missing directory, and every one above it, with its entry in its
@@ -137,7 +139,7 @@ void ensure_directory(const std::string &key)
     std::size_t cut = key.rfind('\\');
     if (cut != std::string::npos) {
         ensure_directory(key.substr(0, cut));
-        items.push_back({key.substr(0, cut), key.substr(cut + 1), attr_directory, date, time, 0, false});
+        items.push_back({key.substr(0, cut), key.substr(cut + 1), attr_directory, date, time, 0, false, 0});
     }
     register_directory(key, date, time);
 }
@@ -146,7 +148,7 @@ void add_item(const std::string &directory, const std::string &name, std::uint8_
               std::uint16_t date, std::uint16_t time, std::int64_t size)
 {
     ensure_directory(directory);
-    items.push_back({directory, name, attribute, date, time, size, false});
+    items.push_back({directory, name, attribute, date, time, size, false, 0});
 }
 
 fake_item *find_item(const char *path)
@@ -175,8 +177,12 @@ bool serve(search_record *record)
         if (item.directory != search.directory || !wanted(item.attribute, search.mask) ||
             !name_matches(search.pattern.c_str(), item.name.c_str()))
             continue;
-        if (item.fails)
-            break;
+        if (item.fails) {
+            search.open = false;
+            record->handle = 0;
+            record->error = item.fail_error;
+            return false;
+        }
         ++search.next;
         record->attribute = item.attribute;
         record->date = item.date;
@@ -187,7 +193,18 @@ bool serve(search_record *record)
     }
     search.open = false;
     record->handle = 0;
+    record->error = 0;
     return false;
+}
+
+// The error that a search of `directory` fails with, or -1 when it may be
+// searched.
+int unreadable_error(const std::string &directory)
+{
+    for (std::size_t i = 0; i < unreadable.size(); ++i)
+        if (unreadable[i] == directory)
+            return unreadable_errors[i];
+    return -1;
 }
 
 }  // namespace
@@ -197,6 +214,7 @@ void fake_reset()
     items.clear();
     directories.clear();
     unreadable.clear();
+    unreadable_errors.clear();
     searches.clear();
     for (fake_drive_state &drive : drives)
         drive = fake_drive_state{false, false, ""};
@@ -230,17 +248,20 @@ void fake_entry(const char *path, const char *stamp, std::uint8_t attribute, std
     add_item(directory, name, attribute, date, time, size);
 }
 
-void fake_unreadable(const char *directory)
+void fake_unreadable(const char *directory, int error)
 {
     std::string key, name;
     locate(directory, &key, &name);
     unreadable.push_back(name.empty() ? key : key + "\\" + upper(name));
+    unreadable_errors.push_back(error);
 }
 
-void fake_fails_at(const char *path)
+void fake_fails_at(const char *path, int error)
 {
-    if (fake_item *item = find_item(path))
+    if (fake_item *item = find_item(path)) {
         item->fails = true;
+        item->fail_error = error;
+    }
 }
 
 void fake_current_drive(int drive) { drive_now = drive; }
@@ -279,10 +300,15 @@ int fake_open_searches()
 bool find_first(const char *pattern, std::uint8_t mask, search_record *record)
 {
     record->handle = 0;
+    record->error = 0;
     std::string directory, name;
     locate(pattern, &directory, &name);
-    if (!contains(directories, directory) || contains(unreadable, directory))
+    if (!contains(directories, directory))
         return false;
+    if (int error = unreadable_error(directory); error >= 0) {
+        record->error = error;
+        return false;
+    }
     searches.push_back({directory, name, mask, 0, true});
     record->handle = static_cast<int>(searches.size());
     return serve(record);
@@ -290,9 +316,16 @@ bool find_first(const char *pattern, std::uint8_t mask, search_record *record)
 
 bool find_next(search_record *record)
 {
-    if (record->handle <= 0 || !searches[static_cast<std::size_t>(record->handle - 1)].open)
+    if (record->handle <= 0 || !searches[static_cast<std::size_t>(record->handle - 1)].open) {
+        record->error = 0;
         return false;
+    }
     return serve(record);
+}
+
+void search_error_text(int error, char *out, std::size_t size)
+{
+    std::snprintf(out, size, "fake failure %d", error);
 }
 
 void find_close(search_record *record)

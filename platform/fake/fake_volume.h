@@ -28,12 +28,14 @@ void fake_directory(const char *path, const char *stamp = "1988-01-01 00:00:00",
 // its own behind it.
 void fake_entry(const char *path, const char *stamp, std::uint8_t attribute, std::int64_t size = 0);
 
-// A search of this directory fails, as one of a directory that cannot be
-// read.
-void fake_unreadable(const char *directory);
+// A search of this directory fails, as one of a directory that may not be
+// read; with a nonzero `error`, as one the host could not list (the search
+// record's error, named "fake failure N").
+void fake_unreadable(const char *directory, int error = 0);
 
-// Find Next fails when it reaches this entry, ending its search there.
-void fake_fails_at(const char *path);
+// Find Next fails when it reaches this entry, ending its search there, with
+// `error` in the search record.
+void fake_fails_at(const char *path, int error = 0);
 
 void fake_current_drive(int drive);  // 0 for A
 void fake_current_directory(char letter, const char *directory);  // makes the drive

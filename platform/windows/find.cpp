@@ -3,6 +3,7 @@
 // listing. The host's own matching would also match 8.3 short names, and
 // its order depends on the file system, so neither is used. Names are read
 // in UTF-16 and handed out in the code page, as the command line has them.
+#include <cstdio>
 #include <cwchar>
 
 #include <windows.h>
@@ -20,11 +21,32 @@ namespace {
 constexpr std::uint8_t attr_selected_by_mask =
     attr_hidden | attr_system | attr_volume | attr_directory;
 
+// What a failed FindFirstFileExW or FindNextFileW means for the report: 0
+// where the directory is simply not there, not a directory or not to be
+// read; the host's error code where entries that are there were not given.
+int search_error(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_NO_MORE_FILES:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_DIRECTORY:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_INVALID_DRIVE:
+        return 0;
+    default:
+        return static_cast<int>(error);
+    }
+}
+
 // Adds to `handle` the entries from `data` on that `pattern` and `mask`
 // select; false when the directory cannot be read to its end or the listing
-// is full.
+// is full, with the reason in `*error`.
 bool list_directory(HANDLE search, WIN32_FIND_DATAW *data, const char *pattern,
-                    std::uint8_t mask, int handle)
+                    std::uint8_t mask, int handle, int *error)
 {
     do {
         char name[entry_name_size];
@@ -39,10 +61,18 @@ bool list_directory(HANDLE search, WIN32_FIND_DATAW *data, const char *pattern,
         std::uint16_t date;
         std::uint16_t time;
         pack_file_time(data->ftLastWriteTime, &date, &time);
-        if (!listing_add(handle, name, attribute, date, time, entry_size(*data)))
+        if (!listing_add(handle, name, attribute, date, time, entry_size(*data))) {
+            *error = ERROR_NOT_ENOUGH_MEMORY;
             return false;
+        }
     } while (FindNextFileW(search, data));
-    return GetLastError() == ERROR_NO_MORE_FILES;
+    DWORD last = GetLastError();
+    if (last == ERROR_NO_MORE_FILES)
+        return true;
+    // Entries were given, so the directory is there: whatever stops the
+    // listing now leaves some out.
+    *error = last == ERROR_SUCCESS ? ERROR_READ_FAULT : static_cast<int>(last);
+    return false;
 }
 
 }  // namespace
@@ -50,6 +80,7 @@ bool list_directory(HANDLE search, WIN32_FIND_DATAW *data, const char *pattern,
 bool find_first(const char *pattern, std::uint8_t mask, search_record *record)
 {
     record->handle = 0;
+    record->error = 0;
     wchar_t query[MAX_PATH];
     const char *last = nullptr;
     if (!search_directory(pattern, query, MAX_PATH, &last))
@@ -63,13 +94,17 @@ bool find_first(const char *pattern, std::uint8_t mask, search_record *record)
     WIN32_FIND_DATAW data;
     HANDLE search = FindFirstFileExW(query, FindExInfoBasic, &data, FindExSearchNameMatch,
                                      nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (search == INVALID_HANDLE_VALUE)
+    if (search == INVALID_HANDLE_VALUE) {
+        record->error = search_error(GetLastError());
         return false;
+    }
     int handle = listing_open();
-    bool listed = handle != 0 && list_directory(search, &data, last, mask, handle);
+    int error = ERROR_TOO_MANY_OPEN_FILES;
+    bool listed = handle != 0 && list_directory(search, &data, last, mask, handle, &error);
     FindClose(search);
     if (!listed) {
         listing_close(handle);
+        record->error = error;
         return false;
     }
     listing_sort(handle);
@@ -78,10 +113,26 @@ bool find_first(const char *pattern, std::uint8_t mask, search_record *record)
 
 bool find_next(search_record *record)
 {
+    record->error = 0;
     if (listing_next(record->handle, record))
         return true;
     record->handle = 0;
     return false;
+}
+
+void search_error_text(int error, char *out, std::size_t size)
+{
+    char text[256];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, static_cast<DWORD>(error), 0, text, sizeof text, nullptr);
+    // The system's text ends in a full stop and a line break.
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
+                          text[length - 1] == '.'))
+        --length;
+    if (length == 0)
+        std::snprintf(out, size, "Windows error %d", error);
+    else
+        std::snprintf(out, size, "%.*s", static_cast<int>(length), text);
 }
 
 void find_close(search_record *record)
