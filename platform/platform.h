@@ -79,14 +79,37 @@ directory_status current_directory(int drive, char *out, std::size_t size,
 // Get System Date: today's local date, the year in full (such as 1988).
 void system_date(int *year, int *month, int *day);
 
-// Standard output, as the host has it.
+// Standard output and standard error, as the host has them.
+
+// How many bytes of the report are gathered before they go out, where
+// standard output is not a terminal: the build sets it for the host (a DOS
+// program has one 64 KiB segment for its code, data and stack together).
+constexpr std::size_t output_block_size = MORVELIS_OUTPUT_BLOCK_SIZE;
 
 // Whether standard output is an interactive device. The report then goes out
 // line by line as the walk finds it; otherwise in large blocks.
 bool output_is_terminal();
 
-// Whether a write to standard output that has just failed, with
-// `error_number` as errno, failed because nothing reads it any more (a
-// closed pipe): the report is then no longer wanted, and the program ends
-// quietly.
-bool output_reader_gone(int error_number);
+enum class write_status {
+    written,      // every byte
+    reader_gone,  // nothing reads it any more (a closed pipe): end quietly
+    failed,       // fewer bytes stored than asked (a full disk, say)
+};
+
+// Writes `length` bytes to standard output, each '\n' as the host ends a
+// line in a text stream.
+write_status write_standard_output(const char *text, std::size_t length);
+
+// Pushes out whatever the host itself still holds of standard output.
+write_status flush_standard_output();
+
+// Names the reason of the last write or flush that failed, terminated in
+// `out` (of `size` bytes, at least 1).
+void write_failure_text(char *out, std::size_t size);
+
+// Writes to standard error at once; a failure there goes unsaid, as there is
+// nowhere left to say it.
+void write_standard_error(const char *text, std::size_t length);
+
+// Ends the program at once with `status`, nothing more flushed.
+[[noreturn]] void end_program(int status);
