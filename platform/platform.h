@@ -15,9 +15,10 @@ constexpr std::uint8_t attr_volume = 0x08;
 constexpr std::uint8_t attr_directory = 0x10;
 constexpr std::uint8_t attr_archive = 0x20;
 
-// Every host name fits, terminator included (NAME_MAX is 255 on POSIX and
-// MAX_PATH components are 255 on Win32).
-constexpr std::size_t entry_name_size = 256;
+// Every host name fits, terminator included: the build sets it for the host
+// (NAME_MAX is 255 on POSIX and MAX_PATH components are 255 on Win32; DOS
+// names are 8.3, and each level of the walk holds one on the small stack).
+constexpr std::size_t entry_name_size = MORVELIS_ENTRY_NAME_SIZE;
 
 // One level's search: what Find First and Find Next fill in, plus the
 // platform's own handle on the listing. A record belongs to one level of the

@@ -19,6 +19,7 @@ constexpr int date_at = 24;
 constexpr int size_at = 26;
 constexpr int name_at = 30;
 constexpr int name_length = 13;
+static_assert(entry_name_size >= name_length, "a record holds an 8.3 name and its terminator");
 
 // One area per level of the walk that has a search open. A path of 80
 // characters holds at most 38 levels below a root ("A:\" and "X\" for each

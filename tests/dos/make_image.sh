@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Makes a FAT floppy image from a description, with mtools:
+#
+#   tests/dos/make_image.sh DESCRIPTION IMAGE
+#
+# One entry a line, in the directory order they get on the image (each is
+# added after the ones before it in its directory); '#' begins a comment:
+#
+#   size 1440                                  the image's KiB: 360, 720, 1200, 1440 or 2880
+#   label WORKDISK                             the volume label
+#   dir  WORK\LETTERS [rhsa]                   a directory, with its attribute letters
+#   file WORK\MEMO.TXT 1988-08-29 10:00:00 812 [rhsa]
+#                                              a file: last write (UTC, even seconds),
+#                                              size, attributes ("a" when none is given,
+#                                              "-" for none at all)
+#   fill                                       a file FILL.DAT in the root that takes
+#                                              every free cluster
+#
+# The image's times are the description's in UTC: run DOSBox with TZ=UTC.
+set -euo pipefail
+description=$1
+image=$2
+export TZ=UTC MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=1
+scratch=$(mktemp -d /tmp/morvelis-image.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+
+size=1440
+label=
+while read -r keyword rest; do
+    case $keyword in
+    size) size=$rest ;;
+    label) label=$rest ;;
+    esac
+done < <(sed 's/#.*//' "$description")
+
+rm -f "$image"
+if [ -n "$label" ]; then
+    mformat -i "$image" -C -f "$size" -v "$label" ::
+else
+    mformat -i "$image" -C -f "$size" ::
+fi
+
+# $1 the path on the image (with '/'), $2 the attribute letters.
+set_attributes() {
+    local path=$1 letters=$2 flags=(-a -r -h -s)
+    [ "$letters" = - ] && letters=
+    for letter in r h s a; do
+        [[ $letters == *$letter* ]] && flags+=("+$letter")
+    done
+    mattrib -i "$image" "${flags[@]}" "::/$path" >/dev/null
+}
+
+line_number=0
+while IFS= read -r line; do
+    line_number=$((line_number + 1))
+    line=${line%%#*}
+    read -r -a words <<<"$line"
+    [ ${#words[@]} -eq 0 ] && continue
+    case ${words[0]} in
+    size | label) ;;
+    dir)
+        path=${words[1]//\\//}
+        mmd -i "$image" "::/$path"
+        set_attributes "$path" "${words[2]:--}"
+        ;;
+    file)
+        path=${words[1]//\\//}
+        stamp="${words[2]} ${words[3]}"
+        truncate -s "${words[4]}" "$scratch/content"
+        touch -d "$stamp UTC" "$scratch/content"
+        mcopy -m -i "$image" "$scratch/content" "::/$path"
+        set_attributes "$path" "${words[5]:-a}"
+        rm -f "$scratch/content"
+        ;;
+    fill)
+        free=$(mdir -i "$image" :: | sed -n 's/ bytes free//p' | tr -dc '0-9')
+        truncate -s "$free" "$scratch/content"
+        mcopy -m -i "$image" "$scratch/content" ::/FILL.DAT
+        rm -f "$scratch/content"
+        left=$(mdir -i "$image" :: | sed -n 's/ bytes free//p' | tr -dc '0-9')
+        [ "$left" = 0 ] || { echo "$description: $left bytes still free after fill" >&2; exit 1; }
+        ;;
+    *)
+        echo "$description:$line_number: unknown entry: $line" >&2
+        exit 1
+        ;;
+    esac
+done <"$description"
