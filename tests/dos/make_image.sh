@@ -13,8 +13,9 @@
 #                                              a file: last write (UTC, even seconds),
 #                                              size, attributes ("a" when none is given,
 #                                              "-" for none at all)
-#   fill                                       a file FILL.DAT in the root that takes
-#                                              every free cluster
+#   fill [BYTES]                               a file FILL.DAT in the root that takes
+#                                              every free cluster but BYTES (a multiple
+#                                              of the cluster size; none when not given)
 #
 # The image's times are the description's in UTC: run DOSBox with TZ=UTC.
 set -euo pipefail
@@ -73,12 +74,13 @@ while IFS= read -r line; do
         rm -f "$scratch/content"
         ;;
     fill)
+        keep=${words[1]:-0}
         free=$(mdir -i "$image" :: | sed -n 's/ bytes free//p' | tr -dc '0-9')
-        truncate -s "$free" "$scratch/content"
+        truncate -s $((free - keep)) "$scratch/content"
         mcopy -m -i "$image" "$scratch/content" ::/FILL.DAT
         rm -f "$scratch/content"
         left=$(mdir -i "$image" :: | sed -n 's/ bytes free//p' | tr -dc '0-9')
-        [ "$left" = 0 ] || { echo "$description: $left bytes still free after fill" >&2; exit 1; }
+        [ "$left" = "$keep" ] || { echo "$description: $left bytes free after fill, not $keep" >&2; exit 1; }
         ;;
     *)
         echo "$description:$line_number: unknown entry: $line" >&2
