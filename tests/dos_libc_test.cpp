@@ -13,6 +13,7 @@
 #include "platform/dos/c_format.h"
 #include "platform/dos/c_text.h"
 #include "platform/dos/divide64.h"
+#include "platform/dos/dos_error.h"
 
 namespace {
 
@@ -287,6 +288,35 @@ TEST(dos_divide, a_zero_divisor_and_the_one_overflow_give_their_documented_answe
     std::int64_t signed_remainder = 5;
     EXPECT_EQ(dos_divide_signed(INT64_MIN, -1, &signed_remainder), INT64_MIN);
     EXPECT_EQ(signed_remainder, 0);
+}
+
+// A search that ends for want of entries leaves nothing out; any other DOS
+// error means entries that are there were not given.
+TEST(dos_error, only_the_ordinary_ends_of_a_search_leave_nothing_out)
+{
+    struct end_case {
+        int error;
+        int recorded;
+    };
+    const end_case cases[] = {{2, 0}, {3, 0}, {5, 0}, {15, 0}, {18, 0}, {1, 1}, {4, 4}, {6, 6},
+                              {8, 8}, {21, 21}, {23, 23}, {31, 31}, {83, 83}, {255, 255}};
+    for (const end_case &c : cases)
+        EXPECT_EQ(search_end_error(c.error), c.recorded) << c.error;
+}
+
+TEST(dos_error, errors_are_named_with_their_number_and_cut_to_the_buffer)
+{
+    char text[64];
+    dos_error_text(21, text, sizeof text);
+    EXPECT_STREQ(text, "DOS error 21 (drive not ready)");
+    dos_error_text(4, text, sizeof text);
+    EXPECT_STREQ(text, "DOS error 4 (too many open files)");
+    dos_error_text(200, text, sizeof text);
+    EXPECT_STREQ(text, "DOS error 200 (unknown error)");
+    dos_error_text(21, text, 10);
+    EXPECT_STREQ(text, "DOS error");
+    dos_error_text(21, text, 1);
+    EXPECT_STREQ(text, "");
 }
 
 }  // namespace

@@ -37,6 +37,14 @@ const char *error_name(int error)
 
 }  // namespace
 
+int search_end_error(int error)
+{
+    bool ordinary = error == dos_file_not_found || error == dos_path_not_found ||
+                    error == dos_access_denied || error == dos_no_more_files ||
+                    error == dos_invalid_drive;
+    return ordinary ? 0 : error;
+}
+
 void dos_error_text(int error, char *out, std::size_t size)
 {
     std::snprintf(out, size, "DOS error %d (%s)", error, error_name(error));

@@ -53,21 +53,12 @@ void hand_out(int slot, search_record *record)
     record->name[i] = '\0';
 }
 
-// The ends of a search that leave nothing out: no such file or directory,
-// not allowed, no (more) entries, and a letter that names no drive, which
-// the other hosts answer with a plain failed search too.
-bool ordinary_end(int error)
-{
-    return error == dos_file_not_found || error == dos_path_not_found ||
-           error == dos_access_denied || error == dos_no_more_files || error == dos_invalid_drive;
-}
-
 void end_search(search_record *record, int error)
 {
     if (record->handle > 0)
         in_use[record->handle - 1] = false;
     record->handle = 0;
-    record->error = ordinary_end(error) ? 0 : error;
+    record->error = search_end_error(error);
 }
 
 }  // namespace
