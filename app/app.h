@@ -4,14 +4,16 @@
 
 #include <cstddef>
 
+#include "app/scan_numbers.h"
+
 // The date and time as typed, for the header and the messages, which show
 // what the user gave rather than its 16-bit form.
 struct typed_moment {
-    long long day;
-    long long month;
-    long long year;
-    long long hour;
-    long long minute;
+    typed_number day;
+    typed_number month;
+    typed_number year;
+    typed_number hour;
+    typed_number minute;
 };
 
 // Runs the whole program on an argument vector whose first entry is the
