@@ -131,7 +131,7 @@ TEST_F(walk_test, a_path_closed_by_a_slash_gets_no_second_separator)
 TEST(walk, walks_every_directory_whatever_its_attributes_and_never_lists_labels)
 {
     fake_reset();
-    fake_entry("C:\\VOLUME", "1988-08-01 10:00:00", attr_volume);
+    fake_entry("C:\\VOLUME", "1988-08-01 10:00:00", 0, attr_volume);
     fake_file("C:\\HIDDEN.SYS", "1988-08-01 10:00:00", 100, attr_hidden | attr_archive);
     fake_directory("C:\\SECRET", "1988-08-01 10:00:00", attr_directory | attr_hidden);
     fake_file("C:\\SECRET\\INSIDE.TXT", "1988-08-02 10:00:00", 7);
