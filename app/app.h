@@ -4,14 +4,16 @@
 
 #include <cstddef>
 
+#include "app/scan_numbers.h"
+
 // The date and time as typed, for the header and the messages, which show
 // what the user gave rather than its 16-bit form.
 struct typed_moment {
-    long long day;
-    long long month;
-    long long year;
-    long long hour;
-    long long minute;
+    typed_number day;
+    typed_number month;
+    typed_number year;
+    typed_number hour;
+    typed_number minute;
 };
 
 // Runs the whole program on an argument vector whose first entry is the
@@ -34,8 +36,3 @@ bool set_threshold(int count, const char *const *arguments, typed_moment *typed)
 
 // Composes and prints the header line and its filler line.
 void print_header(const typed_moment &typed);
-
-// The 16-bit unsigned value that the checks and the comparison use: a number
-// beyond 16 bits becomes 65535, a negative one wraps, and one too negative to
-// wrap into a large value becomes 32768, so that none turns into a small one.
-unsigned short to_unsigned16(long long value);

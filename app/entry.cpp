@@ -34,7 +34,10 @@ int morvelis_main(int argc, const char *const *argv)
     }
     if (!complete_path(argv[1], start_path))
         return finish(1);
-    typed_moment typed{1, 1, 80, 0, 0};
+    // Until the arguments say otherwise, the moment shown is the default.
+    typed_moment typed{known_number(threshold.day), known_number(threshold.month),
+                       known_number(threshold.year), known_number(threshold.hour),
+                       known_number(threshold.minute)};
     if (argc >= 3 && !set_threshold(argc - 1, argv + 1, &typed))
         return finish(1);
     print_header(typed);

@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "app/app.h"
 #include "app/date_order.h"
 #include "app/scan_numbers.h"
@@ -12,6 +10,18 @@ namespace {
 // Months 1 to 12 that have 31 days; entry 0 is never consulted.
 constexpr unsigned short has_31_days[13] = {0, 1, 0, 1, 0, 1, 0, 1, 1, 0, 1, 0, 1};
 
+// The 16-bit unsigned value that the checks and the comparison use: a number
+// beyond 16 bits becomes 65535, a negative one wraps, and one too negative to
+// wrap into a large value becomes 32768, so that none turns into a small one.
+unsigned short to_unsigned16(long long value)
+{
+    if (value > 0xFFFF)
+        return 0xFFFF;
+    if (value < -0x8000)
+        return 0x8000;
+    return static_cast<unsigned short>(value & 0xFFFF);
+}
+
 bool is_today(const char *text)
 {
     const char *word = "today";
@@ -21,11 +31,20 @@ bool is_today(const char *text)
     return *text == '\0';
 }
 
-bool fail(const char *format, long long first, long long second = 0)
+void write_number(const typed_number &number, int width)
 {
-    char message[128];
-    std::snprintf(message, sizeof message, format, first, second);
-    write_text(message);
+    number_text shown;
+    show_number(number, width, false, &shown);
+    write_output(shown.head, static_cast<std::size_t>(shown.head_length));
+    write_output(shown.tail, static_cast<std::size_t>(shown.tail_length));
+}
+
+// The message `text`, the number as typed in `width` columns, and `after`.
+bool fail(const char *text, const typed_number &number, int width, const char *after = "")
+{
+    write_text(text);
+    write_number(number, width);
+    write_text(after);
     return false;
 }
 
@@ -38,7 +57,7 @@ bool fail_with(const char *message, const char *argument)
 
 bool set_date(const char *argument, typed_moment *typed)
 {
-    long long numbers[3];
+    typed_number numbers[3];
     if (scan_numbers(argument, '/', 3, numbers) < 3)
         return fail_with(date_order == month_first ? "date should be entered as 'mm/dd/yy': "
                                                    : "date should be entered as 'dd/mm/yy': ",
@@ -46,45 +65,38 @@ bool set_date(const char *argument, typed_moment *typed)
     typed->month = date_order == month_first ? numbers[0] : numbers[1];
     typed->day = date_order == month_first ? numbers[1] : numbers[0];
     typed->year = numbers[2];
-    threshold.month = to_unsigned16(typed->month);
-    threshold.day = to_unsigned16(typed->day);
-    threshold.year = to_unsigned16(typed->year);
+    threshold.month = to_unsigned16(typed->month.value);
+    threshold.day = to_unsigned16(typed->day.value);
+    threshold.year = to_unsigned16(typed->year.value);
 
     unsigned month = threshold.month;
     unsigned day = threshold.day;
     if (month == 0 || month > 12)
-        return fail("month should be 1 thru 12: %lld", typed->month);
-    if (day == 0 || day > 31 || (day == 31 && has_31_days[month] != 1) || (day == 30 && month == 2))
-        return fail("invalid day: %lld (month=%2lld)", typed->day, typed->month);
+        return fail("month should be 1 thru 12: ", typed->month, 0);
+    if (day == 0 || day > 31 || (day == 31 && has_31_days[month] != 1) || (day == 30 && month == 2)) {
+        fail("invalid day: ", typed->day, 0, " (month=");
+        return fail("", typed->month, 2, ")");
+    }
     if (month == 2 && day == 29 && (threshold.year == 0 || threshold.year % 4 != 0))
-        return fail("not a leap year: %2lld", typed->year);
+        return fail("not a leap year: ", typed->year, 2);
     return true;
 }
 
 bool set_time(const char *argument, typed_moment *typed)
 {
-    long long numbers[2];
+    typed_number numbers[2];
     if (scan_numbers(argument, ':', 2, numbers) < 2)
         return fail_with("time should be entered as 'hh:mn' (24-hour clock): ", argument);
     typed->hour = numbers[0];
     typed->minute = numbers[1];
-    threshold.hour = to_unsigned16(typed->hour);
-    threshold.minute = to_unsigned16(typed->minute);
+    threshold.hour = to_unsigned16(typed->hour.value);
+    threshold.minute = to_unsigned16(typed->minute.value);
     if (threshold.hour > 23 || threshold.minute > 59)
         return fail_with("invalid time (24-hour clock): ", argument);
     return true;
 }
 
 }  // namespace
-
-unsigned short to_unsigned16(long long value)
-{
-    if (value > 0xFFFF)
-        return 0xFFFF;
-    if (value < -0x8000)
-        return 0x8000;
-    return static_cast<unsigned short>(value & 0xFFFF);
-}
 
 bool set_threshold(int count, const char *const *arguments, typed_moment *typed)
 {
@@ -93,12 +105,12 @@ bool set_threshold(int count, const char *const *arguments, typed_moment *typed)
         int month = 0;
         int day = 0;
         system_date(&year, &month, &day);
-        typed->year = year - 1900;
-        typed->month = month;
-        typed->day = day;
-        threshold.year = to_unsigned16(typed->year);
-        threshold.month = to_unsigned16(typed->month);
-        threshold.day = to_unsigned16(typed->day);
+        typed->year = known_number(year - 1900);
+        typed->month = known_number(month);
+        typed->day = known_number(day);
+        threshold.year = to_unsigned16(typed->year.value);
+        threshold.month = to_unsigned16(typed->month.value);
+        threshold.day = to_unsigned16(typed->day.value);
         return true;
     }
     if (!set_date(arguments[1], typed))

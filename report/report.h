@@ -15,7 +15,23 @@ constexpr std::size_t report_line_size = 512;
 
 extern char report_line[report_line_size];
 extern std::int64_t file_count;
-extern std::int64_t total_size;
+
+// The sum of the reported sizes, in 128 bits, two's complement: exact
+// however many files there are and however large (every size is below 2^63
+// and so is the count, so no sum overflows).
+struct size_total {
+    std::uint64_t low;
+    std::uint64_t high;
+};
+extern size_total total_size;
+
+void add_to_total(std::int64_t size);
+
+// Room for the decimal digits of any size_total, a sign and the terminator.
+constexpr std::size_t total_digits_size = 42;
+
+// The sum in decimal, with a '-' in front where it is negative.
+void format_total(const size_total &total, char out[total_digits_size]);
 // Set when the host failed to give the entries of a directory that is
 // there: the report then leaves files out, and the program says so.
 extern bool report_incomplete;

@@ -7,7 +7,6 @@
 
 char report_line[report_line_size];
 std::int64_t file_count;
-std::int64_t total_size;
 bool report_incomplete;
 
 namespace {
@@ -29,7 +28,7 @@ void reset_report()
     std::memset(report_line, 0, sizeof report_line);
     written_end = report_columns;
     file_count = 0;
-    total_size = 0;
+    total_size = size_total{0, 0};
     report_incomplete = false;
 }
 

@@ -81,7 +81,7 @@ void write_file_line(const char *path, const search_record &record, const file_s
     put_number_triple(62, stamp.hour, stamp.minute, stamp.second, ':');
     put_number(70, record.size, 8, ' ');
     flush_report_line();
-    total_size += record.size;
+    add_to_total(record.size);
 }
 
 void write_totals(int col)
@@ -89,7 +89,9 @@ void write_totals(int col)
     flush_report_line();
     fill_dots(col);
     compose_at(col, "Total Space Occupied (%lld files)", static_cast<long long>(file_count));
-    compose_at(70, "%8lld", static_cast<long long>(total_size));
+    char total[total_digits_size];
+    format_total(total_size, total);
+    compose_at(70, "%8s", total);
     flush_report_line();
 }
 

@@ -180,10 +180,15 @@ TEST_F(arguments, control_characters_and_bytes_that_are_not_utf8)
 TEST_F(arguments, dates_read_as_the_scan_pattern_reads_them)
 {
     check({
-        // Beyond a long long the number keeps its sign and becomes the
-        // largest one holds; as a year beyond 16 bits it selects nothing.
+        // Beyond a long long the number shows every digit typed (and its
+        // sign, past leading zeros); as a year beyond 16 bits it selects
+        // nothing.
         {{"C:\\WORK", "1/1/99999999999999999999"},
-         header("Ulsa details (>= 01/01/9223372036854775807 00:00) for C:\\WORK") + no_file, 0},
+         header("Ulsa details (>= 01/01/99999999999999999999 00:00) for C:\\WORK") + no_file, 0},
+        {{"C:\\WORK", "1/1/-0099999999999999999999"},
+         header("Ulsa details (>= 01/01/-99999999999999999999 00:00) for C:\\WORK") + no_file, 0},
+        {{"C:\\WORK", "1/1/00000000000000000000088"},
+         header("Ulsa details (>= 01/01/88 00:00) for C:\\WORK") + both_files, 0},
         {{"C:\\WORK", "+1/+1/+88"}, header("Ulsa details (>= 01/01/88 00:00) for C:\\WORK") + both_files, 0},
         {{"C:\\WORK", " 1/ 1/ 88"}, header("Ulsa details (>= 01/01/88 00:00) for C:\\WORK") + both_files, 0},
         // A '/' must follow its number directly.

@@ -225,9 +225,18 @@ TEST_F(hostile_input_test, huge_arguments_are_read_without_overrun)
     EXPECT_EQ(first_line(run_program({blanks.c_str()}).output),
               "Ulsa details (>= 01/01/80 00:00) for C:\\WORK");
 
+    // A year of 100,000 digits is shown whole, though the header then no
+    // longer fits the line buffer; its filler line is empty, as for any
+    // header past 78 columns.
     std::string year = "1/1/" + std::string(100000, '9');
-    EXPECT_EQ(first_line(run_program({"C:\\WORK", year.c_str()}).output),
-              "Ulsa details (>= 01/01/9223372036854775807 00:00) for C:\\WORK");
+    result = run_program({"C:\\WORK", year.c_str()});
+    std::string header = "Ulsa details (>= 01/01/" + std::string(100000, '9') + " 00:00) for C:\\WORK";
+    EXPECT_EQ(result.output.substr(0, header.size() + 2), header + "\n\n");
+    EXPECT_EQ(result.status, 0);
+    // And its path is masked as the line buffer masks it.
+    result = run_program({"C:\\W\x01RK", year.c_str()});
+    header = "Ulsa details (>= 01/01/" + std::string(100000, '9') + " 00:00) for C:\\W?RK";
+    EXPECT_EQ(result.output.substr(0, header.size() + 2), header + "\n\n");
 
     std::string time = "1:" + std::string(99998, '0');
     result = run_program({"C:\\WORK", "1/1/88", time.c_str()});

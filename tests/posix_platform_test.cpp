@@ -610,6 +610,26 @@ TEST_F(posix_platform, current_directory_too_long_for_the_buffer_is_cut_with_its
     EXPECT_EQ(length, expected.size());
 }
 
+// Past PATH_MAX, getcwd says ERANGE: the directory is still too long, not
+// unreadable, and is told whole.
+TEST_F(posix_platform, a_working_directory_past_path_max_is_told_with_its_length)
+{
+    enter("");
+    const std::string name(200, 'd');
+    std::string expected = dos_root.substr(3);
+    while (expected.size() <= PATH_MAX + 100) {
+        ASSERT_EQ(mkdir(name.c_str(), 0755), 0) << std::strerror(errno);
+        ASSERT_EQ(chdir(name.c_str()), 0) << std::strerror(errno);
+        expected += "\\" + name;
+    }
+    char out[PATH_MAX + 1];
+    ASSERT_EQ(getcwd(out, sizeof out), nullptr) << "the host tells a directory past PATH_MAX";
+    std::size_t length = 0;
+    ASSERT_EQ(current_directory(3, out, sizeof out, &length), directory_status::ok);
+    EXPECT_EQ(length, expected.size());
+    EXPECT_EQ(std::string(out), expected.substr(0, sizeof out - 1));
+}
+
 TEST_F(posix_platform, only_drive_c_has_a_current_directory)
 {
     enter("");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "app/date_order.h"
@@ -48,8 +49,18 @@ const threshold_case cases[] = {
     {"-1/1/88", nullptr, "month should be 1 thru 12: -1", "invalid day: -1 (month= 1)"},
     {"65537/1/88", nullptr, "month should be 1 thru 12: 65537", "invalid day: 65537 (month= 1)"},
     {"-65535/1/88", nullptr, "month should be 1 thru 12: -65535", "invalid day: -65535 (month= 1)"},
-    {"1/1/99999999999999999999", nullptr, "header 01/01/9223372036854775807 00:00",
-     "header 01/01/9223372036854775807 00:00"},
+    {"1/1/99999999999999999999", nullptr, "header 01/01/99999999999999999999 00:00",
+     "header 01/01/99999999999999999999 00:00"},
+    {"1/1/999999999999999999", nullptr, "header 01/01/999999999999999999 00:00",
+     "header 01/01/999999999999999999 00:00"},
+    {"1/1/9223372036854775808", nullptr, "header 01/01/9223372036854775808 00:00",
+     "header 01/01/9223372036854775808 00:00"},
+    {"-000099999999999999999999/1/88", nullptr, "month should be 1 thru 12: -99999999999999999999",
+     "invalid day: -99999999999999999999 (month= 1)"},
+    {"1/99999999999999999999/88", nullptr, "invalid day: 99999999999999999999 (month= 1)",
+     "month should be 1 thru 12: 99999999999999999999"},
+    {"2/29/99999999999999999996", nullptr, "not a leap year: 99999999999999999996",
+     "month should be 1 thru 12: 29"},
     {"1/1/88", "24:00", "invalid time (24-hour clock): 24:00", "invalid time (24-hour clock): 24:00"},
     {"1/1/88", "12:60", "invalid time (24-hour clock): 12:60", "invalid time (24-hour clock): 12:60"},
     {"1/1/88", "-1:00", "invalid time (24-hour clock): -1:00", "invalid time (24-hour clock): -1:00"},
@@ -92,6 +103,29 @@ TEST_F(threshold_test, answers_each_date_and_time_with_its_header_or_first_faili
         const std::string expected = date_order == month_first ? c.us : c.eu;
         EXPECT_EQ(first_line(result), expected) << c.date << " " << (c.time ? c.time : "");
         EXPECT_EQ(result.status, expected.compare(0, 7, "header ") == 0 ? 0 : 1) << c.date;
+    }
+}
+
+// Day 31 of every month, and day 30 of every month: the months of 31 days
+// are January, March, May, July, August, October and December.
+TEST_F(threshold_test, takes_the_last_day_of_each_month_and_no_later)
+{
+    const bool has_31[13] = {false, true, false, true, false, true, false,
+                             true, true, false, true, false, true};
+    for (int month = 1; month <= 12; ++month) {
+        for (int day : {30, 31}) {
+            std::string us = std::to_string(month) + "/" + std::to_string(day) + "/88";
+            std::string eu = std::to_string(day) + "/" + std::to_string(month) + "/88";
+            run_result result = run_program({"C:\\WORK", (date_order == month_first ? us : eu).c_str()});
+            bool valid = day == 30 ? month != 2 : has_31[month];
+            char shown[16];
+            std::snprintf(shown, sizeof shown, "%02d/%02d/88", date_order == month_first ? month : day,
+                          date_order == month_first ? day : month);
+            char refused[40];
+            std::snprintf(refused, sizeof refused, "invalid day: %d (month=%2d)", day, month);
+            EXPECT_EQ(first_line(result), valid ? "header " + std::string(shown) + " 00:00" : refused)
+                << us;
+        }
     }
 }
 

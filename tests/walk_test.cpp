@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "app/date_order.h"
@@ -130,7 +131,7 @@ TEST_F(walk_test, a_path_closed_by_a_slash_gets_no_second_separator)
 TEST(walk, walks_every_directory_whatever_its_attributes_and_never_lists_labels)
 {
     fake_reset();
-    fake_entry("C:\\VOLUME", "1988-08-01 10:00:00", attr_volume);
+    fake_entry("C:\\VOLUME", "1988-08-01 10:00:00", 0, attr_volume);
     fake_file("C:\\HIDDEN.SYS", "1988-08-01 10:00:00", 100, attr_hidden | attr_archive);
     fake_directory("C:\\SECRET", "1988-08-01 10:00:00", attr_directory | attr_hidden);
     fake_file("C:\\SECRET\\INSIDE.TXT", "1988-08-02 10:00:00", 7);
@@ -273,6 +274,29 @@ TEST(walk, keeps_its_columns_for_deep_long_and_late_entries)
                       blank_line,
                       "     Total Space Occupied (2 files) ..................................3221225473",
                   }));
+}
+
+// Three files of 4 EiB and one of the largest size add up past 64 bits.
+TEST(walk, totals_are_exact_past_64_bits)
+{
+    fake_reset();
+    fake_file("C:\\T\\A", "1988-08-29 10:00:00", std::int64_t{1} << 62);
+    fake_file("C:\\T\\B", "1988-08-29 10:00:00", std::int64_t{1} << 62);
+    fake_file("C:\\T\\C", "1988-08-29 10:00:00", std::int64_t{1} << 62);
+    fake_file("C:\\T\\D", "1988-08-29 10:00:00", INT64_MAX);
+
+    run_result result = run_program({"C:\\T"});
+    EXPECT_EQ(result.output,
+              header("Ulsa details (>= 01/01/80 00:00) for C:\\T") +
+                  lines({
+                      "    C:\\T\\A ..........................................08/29/88 10:00:004611686018427387904",
+                      "    C:\\T\\B ..........................................08/29/88 10:00:004611686018427387904",
+                      "    C:\\T\\C ..........................................08/29/88 10:00:004611686018427387904",
+                      "    C:\\T\\D ..........................................08/29/88 10:00:009223372036854775807",
+                      blank_line,
+                      "     Total Space Occupied (4 files) ..................................23058430092136939519",
+                  }));
+    EXPECT_EQ(result.status, 0);
 }
 
 TEST(walk, a_path_too_long_to_search_is_a_line_and_never_searched_cut)

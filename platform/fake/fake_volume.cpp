@@ -227,7 +227,7 @@ void fake_reset()
 
 void fake_file(const char *path, const char *stamp, std::int64_t size, std::uint8_t attribute)
 {
-    fake_entry(path, stamp, attribute, size);
+    fake_entry(path, stamp, size, attribute);
 }
 
 void fake_directory(const char *path, const char *stamp, std::uint8_t attribute)
@@ -240,7 +240,7 @@ void fake_directory(const char *path, const char *stamp, std::uint8_t attribute)
     register_directory(directory + "\\" + upper(name), date, time);
 }
 
-void fake_entry(const char *path, const char *stamp, std::uint8_t attribute, std::int64_t size)
+void fake_entry(const char *path, const char *stamp, std::int64_t size, std::uint8_t attribute)
 {
     std::string directory, name;
     locate(path, &directory, &name);

@@ -26,7 +26,7 @@ void fake_directory(const char *path, const char *stamp = "1988-01-01 00:00:00",
 
 // An entry of any attribute byte (a volume label, say) with no directory of
 // its own behind it.
-void fake_entry(const char *path, const char *stamp, std::uint8_t attribute, std::int64_t size = 0);
+void fake_entry(const char *path, const char *stamp, std::int64_t size, std::uint8_t attribute);
 
 // A search of this directory fails, as one of a directory that may not be
 // read; with a nonzero `error`, as one the host could not list (the search

@@ -2,6 +2,7 @@
 // POSIX host, where the one drive C: is the host's root.
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -22,6 +23,30 @@ void set_empty(char *out, std::size_t size, std::size_t *length)
     *length = 0;
 }
 
+constexpr std::size_t largest_working_directory = std::size_t{1} << 24;
+
+// The working directory, in `buffer` or, where it is deeper than that holds
+// (getcwd says ERANGE, or ENAMETOOLONG), in a larger one left in `*larger`
+// for the caller to free. nullptr where it cannot be told; `*too_long` then
+// says whether it is only longer than any buffer tried.
+const char *working_directory(char *buffer, std::size_t size, char **larger, bool *too_long)
+{
+    const char *found = getcwd(buffer, size);
+    for (std::size_t room = 4 * size; found == nullptr && (errno == ERANGE || errno == ENAMETOOLONG);
+         room *= 4) {
+        if (room > largest_working_directory) {
+            *too_long = true;
+            return nullptr;
+        }
+        std::free(*larger);
+        *larger = static_cast<char *>(std::malloc(room));
+        if (*larger == nullptr)
+            return nullptr;
+        found = getcwd(*larger, room);
+    }
+    return found;
+}
+
 }  // namespace
 
 int current_drive() { return drive_c - 1; }
@@ -32,17 +57,27 @@ directory_status current_directory(int drive, char *out, std::size_t size, std::
     if (drive != drive_c)
         return directory_status::no_drive;
     char host[PATH_MAX + 1];
-    if (getcwd(host, sizeof host) == nullptr || host[0] != '/')
-        return directory_status::unreadable;
-    const char *directory = host + 1;
-    std::size_t full = std::strlen(directory);
-    std::size_t copied = size == 0 ? 0 : (full < size ? full : size - 1);
-    for (std::size_t i = 0; i < copied; ++i)
-        out[i] = directory[i] == '/' ? '\\' : directory[i];
-    if (size > 0)
-        out[copied] = '\0';
-    *length = full;
-    return directory_status::ok;
+    char *larger = nullptr;
+    bool too_long = false;
+    const char *found = working_directory(host, sizeof host, &larger, &too_long);
+    directory_status status = directory_status::unreadable;
+    if (too_long) {
+        // Too long, though none of it can be told.
+        *length = largest_working_directory;
+        status = directory_status::ok;
+    } else if (found != nullptr && found[0] == '/') {
+        const char *directory = found + 1;
+        std::size_t full = std::strlen(directory);
+        std::size_t copied = size == 0 ? 0 : (full < size ? full : size - 1);
+        for (std::size_t i = 0; i < copied; ++i)
+            out[i] = directory[i] == '/' ? '\\' : directory[i];
+        if (size > 0)
+            out[copied] = '\0';
+        *length = full;
+        status = directory_status::ok;
+    }
+    std::free(larger);
+    return status;
 }
 
 void system_date(int *year, int *month, int *day)
