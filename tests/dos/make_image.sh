@@ -13,6 +13,11 @@
 #                                              a file: last write (UTC, even seconds),
 #                                              size, attributes ("a" when none is given,
 #                                              "-" for none at all)
+#   claim DIR\HUGE.BIN 1990-01-01 00:00:00 4294967295 [rhsa]
+#                                              a file of no clusters whose directory entry
+#                                              says it holds that many bytes (up to
+#                                              4294967295), which DOS reports as they stand:
+#                                              sizes no floppy could hold
 #   fill [BYTES]                               a file FILL.DAT in the root that takes
 #                                              every free cluster but BYTES (a multiple
 #                                              of the cluster size; none when not given)
@@ -72,6 +77,30 @@ while IFS= read -r line; do
         mcopy -m -i "$image" "$scratch/content" "::/$path"
         set_attributes "$path" "${words[5]:-a}"
         rm -f "$scratch/content"
+        ;;
+    claim)
+        path=${words[1]//\\//}
+        : >"$scratch/content"
+        touch -d "${words[2]} ${words[3]} UTC" "$scratch/content"
+        mcopy -m -i "$image" "$scratch/content" "::/$path"
+        set_attributes "$path" "${words[5]:-a}"
+        rm -f "$scratch/content"
+        # The entry's 8.3 name as the directory holds it, blank-padded.
+        base=${path##*/}
+        stem=${base%%.*}
+        extension=
+        [[ $base == *.* ]] && extension=${base#*.}
+        entry_name=$(printf '%-8s%-3s' "${stem^^}" "${extension^^}")
+        offsets=$(grep -obUaF "$entry_name" "$image" | cut -d: -f1)
+        count=0
+        for offset in $offsets; do
+            [ $((offset % 32)) -eq 0 ] && { count=$((count + 1)); at=$offset; }
+        done
+        [ $count -eq 1 ] || { echo "$description:$line_number: $count entries named $base" >&2; exit 1; }
+        size=${words[4]}
+        printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((size & 255)) $((size >> 8 & 255)) \
+            $((size >> 16 & 255)) $((size >> 24 & 255)))" |
+            dd of="$image" bs=1 seek=$((at + 28)) conv=notrunc status=none
         ;;
     fill)
         keep=${words[1]:-0}
