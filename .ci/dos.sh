@@ -44,8 +44,10 @@ cmake --build "$build" -j"$jobs"
 for program in MORV-US MORV-EU; do
     # Nothing of libgcc or of a C library may be in them: every symbol is
     # the program's own or the linker script's.
-    if nm "$build/$program.elf" | grep -q ' U '; then
-        echo "$program.elf has undefined symbols" >&2
+    # (Taken whole: grep -q could stop nm early, and pipefail would hide it.)
+    undefined=$(nm "$build/$program.elf" | grep ' U ' || true)
+    if [ -n "$undefined" ]; then
+        echo "$program.elf has undefined symbols:"$'\n'"$undefined" >&2
         exit 1
     fi
     results+=("PASS: $program.COM built, $(stat -c %s "$build/$program.COM") bytes")
@@ -65,7 +67,7 @@ if bash tests/dos/run.sh "$build" --linux "$linux_build" | tee "$build/dosbox-ca
     results+=("      $(grep 'stack of the deepest walk' "$build/dosbox-cases.log")")
 else
     results+=("FAIL: DOSBox cases: $(tail -1 "$build/dosbox-cases.log")")
-    grep '^FAIL' "$build/dosbox-cases.log" | sed 's/^/      /' | while read -r line; do echo "$line"; done
+    while IFS= read -r line; do results+=("      $line"); done < <(grep '^FAIL' "$build/dosbox-cases.log" || true)
     took "DOSBox cases"
     exit 1
 fi
