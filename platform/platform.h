@@ -67,6 +67,11 @@ int current_drive();
 
 enum class directory_status { ok, no_drive, unreadable };
 
+// Room for a current directory as the host tells it, terminator included:
+// the build sets it for the host. One longer than this is still told by its
+// length, and can be shown up to this size.
+constexpr std::size_t current_directory_size = MORVELIS_CURRENT_DIRECTORY_SIZE;
+
 // Get Current Directory of `drive` (1 for A, 2 for B, ...): the directory
 // without drive and leading backslash, components separated by '\', empty at
 // the root. Returns the full length in `*length` even where `out` (of `size`
