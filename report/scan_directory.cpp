@@ -49,16 +49,15 @@ void report_unsearchable(const char *child)
     flush_report_line();
 }
 
-void write_file_line(const char *path, const search_record &record, const file_stamp &stamp, int col)
+void write_file_line(const line_start &start, const search_record &record, const file_stamp &stamp)
 {
     ++file_count;
-    fill_dots(col);
     // Composed from its parts rather than joined in a path buffer: only the
     // first 49 characters show before the date covers the rest, and a path
     // too long for the buffer is still reported.
     // Every part fits: the path has fewer than 80 characters and the name
     // fewer than 256.
-    put_text(put_text(put_text(4, path), separator_after(path)), record.name);
+    put_text(put_line_start(start), record.name);
     unsigned first = date_order == month_first ? stamp.month : stamp.day;
     unsigned second = date_order == month_first ? stamp.day : stamp.month;
     put_number_triple(53, first, second, stamp.year, '/');
@@ -93,6 +92,13 @@ void scan_directory(char *path, int indent, int depth)
         return;
     }
 
+    // The path, its separator and the dots of every file line here.
+    line_start start;
+    if (!prepare_line_start(&start, path, separator_after(path), indent + 4)) {
+        report_too_long(path, "");
+        return;
+    }
+
     search_record record;
     if (!find_first(level_path, search_mask, &record)) {
         compose_at(0, "no files found in the directory %s", level_path);
@@ -114,7 +120,7 @@ void scan_directory(char *path, int indent, int depth)
         }
         file_stamp stamp = decode_stamp(record.date, record.time);
         if (match_threshold(stamp) == match_selected)
-            write_file_line(path, record, stamp, col);
+            write_file_line(start, record, stamp);
     } while (find_next(&record));
 
     if (depth == 0)
