@@ -68,10 +68,10 @@ std::uint64_t copy_word(char *out, const char *text)
     return control_bits(word);
 }
 
-// Copies `length` bytes of `text` to `out` (which may be `text` itself) and
-// tells whether a control character was among them. Eight bytes at a time,
-// the last eight overlapping the ones before; a text shorter than eight
-// goes as two four-byte halves, overlapping too.
+// Copies `length` bytes of `text` to `out` and tells whether a control
+// character was among them. Eight bytes at a time, the last eight
+// overlapping the ones before; a text shorter than eight goes as two
+// four-byte halves, overlapping too.
 bool copy_text(char *out, const char *text, std::size_t length)
 {
     if (length >= 8) {
@@ -104,12 +104,6 @@ void mask_each_control(char *text, std::size_t length)
             text[i] = '?';
 }
 
-void show_controls(char *text, std::size_t length)
-{
-    if (copy_text(text, text, length))
-        mask_each_control(text, length);
-}
-
 // A name or a path may hold any byte but '/' and the terminator; a raw
 // control character would break the line or drive the terminal, so each
 // shows as '?'. Only a control character that closes the format itself (the
@@ -118,7 +112,7 @@ void mask_controls(char *text, std::size_t length, const char *format)
 {
     std::size_t format_length = std::strlen(format);
     bool keep_last = format_length > 0 && is_control(format[format_length - 1]);
-    show_controls(text, keep_last && length > 0 ? length - 1 : length);
+    mask_each_control(text, keep_last && length > 0 ? length - 1 : length);
 }
 
 bool fits(int column, std::size_t length)
@@ -332,7 +326,7 @@ bool prepare_line_start(line_start *start, const char *path, const char *separat
         std::memset(start->bytes + dots_from, '.', static_cast<std::size_t>(report_columns - dots_from));
     std::memcpy(start->bytes + 4, path, path_length);
     std::memcpy(start->bytes + 4 + path_length, separator, separator_length);
-    show_controls(start->bytes + 4, path_length + separator_length);
+    mask_each_control(start->bytes + 4, path_length + separator_length);
     start->name_column = static_cast<int>(end);
     start->length = end > report_columns ? end : report_columns;
     return true;
