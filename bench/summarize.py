@@ -33,6 +33,9 @@ CPUS = {"all": "all CPUs (parallel default)", "2": "taskset -c 0,1", "1": "tasks
         "cold": "all CPUs, cold cache (caches dropped before each run)"}
 ORDER = ["morvelis", "morvelis-off", "floor2", "floor5", "find", "bfs", "fd-names", "fd-changed",
          "fd-l", "morvelis-empty", "floor2-empty"]
+# The trees as the chart's axis names them, under their letters.
+TREE_LABELS = {"a": "1,000,000 files\n10,000 dirs", "b": "200,000 files\n1 dir",
+               "c": "10,000 files\n100 dirs", "d": "300,000 files\n3,000 dirs\nrandom depth"}
 # The chart's commands, as the tables name them and as the chart labels them.
 CHART = [("morvelis", "morvelis"), ("floor5", "floor5 (parallel floor)"),
          ("fd-changed", "fd (--changed-after)"), ("bfs", "bfs"), ("find", "GNU find")]
@@ -193,7 +196,7 @@ def draw_chart(sources, svg, tz_value):
     plt.rcParams["svg.hashsalt"] = "morvelis"  # the same ids each time
     plt.rcParams["font.size"] = 9
     colors = ["#c0392b", "#7f8c8d", "#5d9bd1", "#8fb56b", "#e0a040"]
-    fig, axes = plt.subplots(1, len(modes), figsize=(5.2 * len(modes), 4.6), sharey=True,
+    fig, axes = plt.subplots(1, len(modes), figsize=(5.6 * len(modes), 4.8), sharey=True,
                              squeeze=False)
     width = 0.8 / len(CHART)
     for ax, mode in zip(axes[0], modes):
@@ -216,7 +219,7 @@ def draw_chart(sources, svg, tz_value):
         ax.yaxis.set_major_formatter(matplotlib.ticker.FuncFormatter(lambda v, _: f"{v:g}"))
         ax.set_ylim(0.04, 30)
         ax.set_xticks(range(len(trees)))
-        ax.set_xticklabels([f"tree {t}\n{TREES[t].replace(', ', chr(10), 1)}" for t in trees],
+        ax.set_xticklabels([f"tree {t}\n{TREE_LABELS.get(t, TREES[t])}" for t in trees],
                            fontsize=7.5)
         ax.set_xlim(-0.5, len(trees) - 0.5)
         ax.set_title("TZ unset" if mode == "unset" else f"TZ={tz_value}")
@@ -232,7 +235,7 @@ def draw_chart(sources, svg, tz_value):
         notes.setdefault(labels[tree], []).append(tree)
     fig.text(0.01, 0.01, "; ".join(f"tree {', '.join(ts)}: {label}" for label, ts in notes.items()),
              fontsize=6.5, color="#555555")
-    fig.tight_layout(rect=(0, 0.04, 1, 0.88))
+    fig.tight_layout(rect=(0, 0.04, 1, 0.9))
     fig.savefig(svg, format="svg", metadata={"Date": None})
     print(f"summarize.py: chart written to {svg}", file=sys.stderr)
 
