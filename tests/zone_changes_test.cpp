@@ -32,18 +32,34 @@ unsigned long count_at(const std::string &bytes, std::size_t at)
     return value;
 }
 
+// Where the 64-bit block of a zone file starts: its header.
+std::size_t second_header(const std::string &bytes)
+{
+    // Counts at 20: UT flags, standard flags, leap seconds, transitions,
+    // types, characters.
+    return 44 + count_at(bytes, 32) * 5 + count_at(bytes, 36) * 6 + count_at(bytes, 40) +
+           count_at(bytes, 28) * 8 + count_at(bytes, 24) + count_at(bytes, 20);
+}
+
 // The zone file with the type of its first 64-bit transition made one that
 // it does not have.
 std::string with_bad_type(std::string bytes)
 {
-    // Counts at 20: UT flags, standard flags, leap seconds, transitions,
-    // types, characters.
-    std::size_t v1 = 44 + count_at(bytes, 32) * 5 + count_at(bytes, 36) * 6 + count_at(bytes, 40) +
-                     count_at(bytes, 28) * 8 + count_at(bytes, 24) + count_at(bytes, 20);
-    std::size_t transitions = count_at(bytes, v1 + 32);
+    std::size_t header = second_header(bytes);
+    std::size_t transitions = count_at(bytes, header + 32);
     if (transitions == 0)
         return "";
-    bytes[v1 + 44 + transitions * 8] = static_cast<char>(count_at(bytes, v1 + 36));
+    bytes[header + 44 + transitions * 8] = static_cast<char>(count_at(bytes, header + 36));
+    return bytes;
+}
+
+// The zone file with its first 64-bit type named by characters past the end
+// of its names.
+std::string with_bad_name(std::string bytes)
+{
+    std::size_t header = second_header(bytes);
+    std::size_t types = header + 44 + count_at(bytes, header + 32) * 9;
+    bytes[types + 5] = static_cast<char>(count_at(bytes, header + 40));
     return bytes;
 }
 
@@ -80,7 +96,7 @@ std::tm utc_date(long long day)
     long long year = yoe + era * 400 + (date.tm_mon <= 1 ? 1 : 0);
     date.tm_year = static_cast<int>(year - 1900);
     date.tm_wday = static_cast<int>(((day + 4) % 7 + 7) % 7);
-    char text[32];
+    char text[48];
     std::snprintf(text, sizeof text, "%04lld-01-01 00:00:00", year);
     date.tm_yday = static_cast<int>(day - utc(text) / 86400);
     return date;
@@ -265,6 +281,7 @@ TEST_F(read_zone_changes_of_a_file, trusts_none_it_cannot_read)
     } cases[] = {
         {"cut short", write("short", bytes.substr(0, bytes.size() / 2))},
         {"a transition of a type it does not have", write("bad-type", with_bad_type(bytes))},
+        {"a type named past its names", write("bad-name", with_bad_name(bytes))},
         {"a closing rule with no rule", write("no-rule", bytes.substr(0, bytes.rfind('\n', bytes.size() - 2)) + "\nAAA5BBB\n")},
         {"a closing rule glibc reads loosely", write("loose", bytes.substr(0, bytes.rfind('\n', bytes.size() - 2)) + "\nAAA5,J100/10,J100/12\n")},
         {"larger than read here", write("large", bytes + std::string(300 * 1024, '\0'))},

@@ -155,7 +155,10 @@ void host_zone_check()
     table_zone_known = true;
     table_zone_set = set;
     table_zone = set ? tz : "";
-    // Read by the C library and here from the same TZ and files.
+    // The C library reads the zone in tzset, and here it is read at once
+    // after from the same TZ and files; ensure_zone_read first, so that its
+    // own tzset cannot come later and read a zone file changed since.
+    ensure_zone_read();
     tzset();
     read_zone_changes(&zone);
     generation.fetch_add(1, std::memory_order_acq_rel);

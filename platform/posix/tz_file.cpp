@@ -87,7 +87,8 @@ bool mark_block(const unsigned char *p, std::size_t left, const tz_header &h, st
 {
     unsigned long long size = h.transitions * (width + 1) + h.types * 6 + h.characters +
                               h.leaps * (width + 4) + h.standard_flags + h.utc_flags;
-    if (h.types == 0 || size > left)
+    // Nothing glibc refuses (it then reads TZ as a rule string) is read.
+    if (h.types == 0 || size > left || h.standard_flags > h.types || h.utc_flags > h.types)
         return false;
     const unsigned char *times = p;
     const unsigned char *indices = times + h.transitions * width;
@@ -99,8 +100,11 @@ bool mark_block(const unsigned char *p, std::size_t left, const tz_header &h, st
         *last = big_endian(times + i * width, width);
         mark_change(zone, *last);
     }
-    for (unsigned long long i = 0; i < h.types; ++i)
+    for (unsigned long long i = 0; i < h.types; ++i) {
+        if (types[i * 6 + 5] >= h.characters)
+            return false;
         note_offset(zone, big_endian(types + i * 6, 4));
+    }
     for (unsigned long long i = 0; i < h.leaps; ++i) {
         const unsigned char *leap = leaps + i * (width + 4);
         long long at = big_endian(leap, width);
