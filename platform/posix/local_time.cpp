@@ -57,7 +57,13 @@ constexpr std::int32_t offset_bias = 1 << 20;
 // generation, so what a thread learnt of the old zone cannot be taken for
 // the new one.
 std::atomic<std::uint64_t> day_offsets[last_day - first_day + 1];
-std::atomic<std::uint32_t> generation{1};
+// Read at every conversion by every thread: on a cache line of its own, so
+// that no variable written beside it (the report's, say) takes the line
+// away from them at each write.
+struct alignas(64) zone_generation {
+    std::atomic<std::uint32_t> value{1};
+};
+zone_generation generation;
 // Written by host_zone_check before it starts a generation, read after.
 zone_changes zone;
 
@@ -112,7 +118,7 @@ bool host_local_time(std::time_t moment, std::tm *out)
 
 void host_dos_time(std::time_t moment, std::uint16_t *date, std::uint16_t *time)
 {
-    std::uint32_t now = generation.load(std::memory_order_acquire);
+    std::uint32_t now = generation.value.load(std::memory_order_acquire);
     long long day = floor_div(static_cast<long long>(moment), 86400);
     if (day < first_day || day > last_day) {
         // Outside the DOS range in any zone within two days of UTC.
@@ -161,5 +167,5 @@ void host_zone_check()
     ensure_zone_read();
     tzset();
     read_zone_changes(&zone);
-    generation.fetch_add(1, std::memory_order_acq_rel);
+    generation.value.fetch_add(1, std::memory_order_acq_rel);
 }
