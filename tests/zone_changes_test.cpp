@@ -53,6 +53,24 @@ std::string with_bad_type(std::string bytes)
     return bytes;
 }
 
+// The zone file with its first and last 64-bit transitions moved to the
+// ends of time.
+std::string with_transitions_at_the_ends_of_time(std::string bytes)
+{
+    std::size_t header = second_header(bytes);
+    std::size_t transitions = count_at(bytes, header + 32);
+    if (transitions < 2)
+        return "";
+    std::size_t first = header + 44, last = first + (transitions - 1) * 8;
+    bytes[first] = '\x80';
+    bytes[last] = '\x7f';
+    for (int i = 1; i < 8; ++i) {
+        bytes[first + i] = '\0';
+        bytes[last + i] = '\xff';
+    }
+    return bytes;
+}
+
 // The zone file with its first 64-bit type named by characters past the end
 // of its names.
 std::string with_bad_name(std::string bytes)
@@ -262,7 +280,8 @@ TEST_F(read_zone_changes_of_a_file, marks_its_transitions_leap_seconds_and_closi
 // files it read while this process could not: then nothing is trusted.
 TEST_F(read_zone_changes_of_a_file, trusts_none_it_cannot_read)
 {
-    if (!compile("Zone Test/Plain 1:00 - PPP 2026 Apr 10 10:00u\n  2:00 - QQQ\n"
+    if (!compile("Zone Test/Plain 1:00 - PPP 2026 Apr 10 10:00u\n  2:00 - QQQ 2027 Apr 10 10:00u\n"
+                 "  1:00 - PPP\n"
                  "Zone Test/Far 72:00 - FAR\n"))
         GTEST_SKIP() << skipped_because;
     std::string plain = directory + "/Test/Plain";
@@ -313,6 +332,10 @@ TEST_F(read_zone_changes_of_a_file, trusts_none_it_cannot_read)
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
     close(spare);
     EXPECT_FALSE(zone.known) << "no descriptor";
+
+    // Transitions at the ends of time are a zone file's right.
+    read_zone(write("ends-of-time", with_transitions_at_the_ends_of_time(bytes)).c_str());
+    EXPECT_TRUE(zone.known) << "transitions at the ends of time";
 
     // What is not a zone file is no zone file to the C library either.
     read_zone((":" + write("text", "not a zone file\n")).c_str());

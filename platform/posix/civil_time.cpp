@@ -19,7 +19,7 @@ long long days_from_civil(long long year, int month, int day)
 civil_time civil_from_seconds(long long seconds)
 {
     long long days = floor_div(seconds, 86400);
-    int in_day = static_cast<int>(seconds - days * 86400);
+    int in_day = static_cast<int>(seconds % 86400 < 0 ? seconds % 86400 + 86400 : seconds % 86400);
     long long z = days + 719468;
     long long era = floor_div(z, 146097);
     long long doe = z - era * 146097;

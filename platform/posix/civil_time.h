@@ -1,5 +1,5 @@
 // Seconds since 1970-01-01 00:00:00 and the proleptic Gregorian calendar,
-// both ways, for any year a long long holds.
+// both ways: from any count of seconds, from any year an int holds.
 #pragma once
 
 struct civil_time {

@@ -27,7 +27,7 @@ bool mark_file(const std::string &path, zone_changes *zone)
 void mark_change(zone_changes *zone, long long moment)
 {
     long long day = floor_div(moment, 86400);
-    if (day * 86400 != moment && day >= zone_first_day && day <= zone_last_day)
+    if (day >= zone_first_day && day <= zone_last_day && day * 86400 != moment)
         zone->changes.set(static_cast<std::size_t>(day - zone_first_day));
 }
 
