@@ -81,12 +81,11 @@ std::string with_bad_name(std::string bytes)
     return bytes;
 }
 
+// As use_zone, with read_zone_changes in place of the platform's reading.
 void read_zone(const char *tz, const char *zone_directory = nullptr)
 {
     if (zone_directory != nullptr)
         setenv("TZDIR", zone_directory, 1);
-    else
-        unsetenv("TZDIR");
     if (tz != nullptr)
         setenv("TZ", tz, 1);
     else

@@ -15,8 +15,6 @@ void use_zone(const char *zone, const char *zone_directory)
 {
     if (zone_directory != nullptr)
         setenv("TZDIR", zone_directory, 1);
-    else
-        unsetenv("TZDIR");
     if (zone != nullptr)
         setenv("TZ", zone, 1);
     else
@@ -97,6 +95,8 @@ void zone_file_test::SetUp()
 
 void zone_file_test::TearDown()
 {
+    if (!had_zone_directory)
+        unsetenv("TZDIR");
     use_zone(had_zone ? saved_zone.c_str() : nullptr,
              had_zone_directory ? saved_zone_directory.c_str() : nullptr);
     remove_directory(directory);

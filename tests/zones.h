@@ -7,8 +7,9 @@
 
 #include <gtest/gtest.h>
 
-// Sets TZ (removes it for nullptr) and TZDIR (removes it for nullptr), and
-// has the C library and the platform read the zone.
+// Sets TZ (removes it for nullptr), and TZDIR where a directory is given
+// (else leaves it as it is), and has the C library and the platform read
+// the zone.
 void use_zone(const char *zone, const char *zone_directory = nullptr);
 
 // The moment of a UTC date and time written "YYYY-MM-DD HH:MM:SS".
