@@ -22,7 +22,7 @@ fi
 build=build-fuzz
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMORVELIS_FUZZ=ON -DMORVELIS_TESTS=OFF >/dev/null
-targets=(paths front_end report_line name_match)
+targets=(paths front_end report_line name_match zone)
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}" >/dev/null
 
 # Each target: its time, a per-input limit that catches a blow-up (such as
@@ -37,7 +37,7 @@ run_target() {
         "$corpus" "fuzz/corpus/$target" >"$build/fuzz_$target.log" 2>&1
 }
 
-# As many at once as there are cores, up to all four.
+# As many at once as there are cores, up to all of them.
 parallel=$(nproc)
 status=0
 declare -A exit_of
