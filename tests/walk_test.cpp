@@ -6,38 +6,9 @@
 #include "app/date_order.h"
 #include "platform/fake/fake_volume.h"
 #include "tests/capture.h"
+#include "tests/report_text.h"
 
 namespace {
-
-// Expected lines are written month first; this is the same line as the
-// day-first program prints it.
-std::string in_build_order(std::string line)
-{
-    if (date_order == day_first && line.size() >= 61 && line[55] == '/' && line[58] == '/') {
-        std::swap(line[53], line[56]);
-        std::swap(line[54], line[57]);
-    }
-    return line + "\n";
-}
-
-std::string lines(std::initializer_list<std::string> texts)
-{
-    std::string all;
-    for (const std::string &text : texts)
-        all += in_build_order(text);
-    return all;
-}
-
-std::string header(const std::string &text)
-{
-    std::string line = text + "\n";
-    return line + std::string(line.size() < 78 ? 78 - line.size() : 0, ' ') + "\n";
-}
-
-const std::string blank_line(78, ' ');
-
-// The date argument, given month first, in this program's order.
-const char *date_argument(const char *us, const char *eu) { return date_order == month_first ? us : eu; }
 
 class walk_test : public testing::Test {
 protected:
@@ -121,7 +92,7 @@ TEST_F(walk_test, nothing_selected_still_closes_with_zero_totals)
 TEST_F(walk_test, a_path_closed_by_a_slash_gets_no_second_separator)
 {
     run_result result = run_program({"C:\\WORK/", date_argument("8/1/88", "1/8/88")});
-    EXPECT_NE(result.output.find(in_build_order(
+    EXPECT_NE(result.output.find(file_line(
                   "    C:\\WORK/README.TXT ..............................08/01/88 00:00:00    1200")),
               std::string::npos)
         << result.output;
