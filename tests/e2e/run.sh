@@ -72,7 +72,7 @@ for entry in "${cases[@]}"; do
         arguments+=("$argument")
     done
     actual=$( (cd "$workdir" && "$program" "${arguments[@]}"; echo "[exit $?]") | sed "s/$suffix/@@@@@@/g")
-    expected_file=$expected_dir/$name.$order.out
+    expected_file=$expected_dir/$name-$order.out
     if [ "$update" = --update ]; then
         printf '%s\n' "$actual" >"$expected_file"
     elif [ "$actual" != "$(cat "$expected_file" 2>/dev/null)" ]; then
