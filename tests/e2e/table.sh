@@ -6,7 +6,8 @@
 #   name  program  hosts  directory  environment  status  arguments...
 #
 #   name         the case; its expected standard output is expected/NAME.out
-#                beside the table, byte for byte, line endings and all
+#                beside the table, byte for byte, line endings and all, and
+#                its standard error expected/NAME.err (none: it is empty)
 #   program      us or eu
 #   hosts        the hosts whose programs run the case on this table's trees,
 #                comma-separated: linux, windows, dos
@@ -17,9 +18,8 @@
 #                trees' root as the host names it, {dos} as DOS does, where
 #                the runner gives them
 #
-# Empty lines and lines starting with '#' are comments. A run must write
-# nothing on standard error; it may print at most output_cap bytes and take
-# at most case_seconds. The runner sets `work` (a scratch directory), and may
+# Empty lines and lines starting with '#' are comments. A run may print at
+# most output_cap bytes and take at most case_seconds. The runner sets `work` (a scratch directory), and may
 # set tree_root and tree_dos_root for the two placeholders.
 
 output_cap=$((4 << 20))
@@ -79,19 +79,34 @@ run_bounded() {
     [ "$(stat -c %s "$err")" -le "$output_cap" ] || problems+=("wrote more than $output_cap bytes on standard error")
 }
 
-# Checks a run (or rewrites the expected file with --update): the status,
-# an empty standard error, and OUT against EXPECTED byte for byte.
+# Checks a run (or rewrites the expected files with --update): the status,
+# OUT against EXPECTED (expected/NAME.out) byte for byte, and ERR against
+# expected/NAME.err where the case has one, or else that it is empty.
 check_run() {
     local out=$1 err=$2 expected=$3
+    local expected_err=${expected%.out}.err
     [ "$run_status" -eq "$case_status" ] || problems+=("exit status $run_status, not $case_status")
-    [ -s "$err" ] && problems+=("wrote to standard error: $(head -c 200 "$err")")
     if $update; then
         cp "$out" "$expected"
-    elif [ ! -f "$expected" ]; then
+        if [ -s "$err" ]; then cp "$err" "$expected_err"; else rm -f "$expected_err"; fi
+        return
+    fi
+    compare_file "$expected" "$out"
+    if [ -f "$expected_err" ]; then
+        compare_file "$expected_err" "$err"
+    elif [ -s "$err" ]; then
+        problems+=("wrote to standard error: $(head -c 200 "$err")")
+    fi
+}
+
+# Adds a problem unless ACTUAL holds the bytes of EXPECTED.
+compare_file() {
+    local expected=$1 actual=$2
+    if [ ! -f "$expected" ]; then
         problems+=("no expected file $expected")
-    elif ! cmp -s "$out" "$expected"; then
+    elif ! cmp -s "$actual" "$expected"; then
         problems+=("differs from $expected:
-$(diff <(sed -n l "$expected") <(sed -n l "$out") | head -40 || true)")
+$(diff <(sed -n l "$expected") <(sed -n l "$actual") | head -40 || true)")
     fi
 }
 
