@@ -58,7 +58,7 @@ boot=$!
 
 echo "== cross-build (mingw-w64)"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DMORVELIS_GTEST_SOURCE=/usr/src/googletest
+    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DMORVELIS_TESTS=ON -DMORVELIS_GTEST_SOURCE=/usr/src/googletest
 cmake --build "$build" -j"$jobs"
 took "cross-build"
 

@@ -11,9 +11,9 @@ namespace {
 // The longest current directory DOS can hold: 64 bytes with the terminator.
 constexpr std::size_t dos_directory_limit = 63;
 
-// Large enough for any host directory, so that one beyond the DOS limit can
-// still be shown whole in its message.
-char host_directory[4096];
+// As large as the host's directories, so that one beyond the DOS limit can
+// be shown in its message.
+char host_directory[current_directory_size];
 
 // Messages end without a newline, as every argument message does.
 void print_message(const char *message, const char *text)

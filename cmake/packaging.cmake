@@ -1,7 +1,8 @@
 # Install rules and packages. On POSIX hosts: the two programs in bin/, their
 # manual pages in share/man/man1/, the copyright in share/doc/morvelis/; CPack
 # makes a Debian package (DEB) and a .tar.gz (TGZ). On Windows: a .zip with
-# both programs, the README and the notes on Windows at its top.
+# both programs, the README and the notes on Windows at its top. On MS-DOS:
+# a .zip with the two .COM programs and README.TXT, 8.3 names at its top.
 include(GNUInstallDirs)
 
 set(morvelis_programs morvelis-us morvelis-eu)
@@ -30,7 +31,27 @@ month/day/year and morvelis-eu day/month/year.]=])
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_GENERATOR "")
 
-if(WIN32)
+if(MORVELIS_DOS)
+  # The notes on DOS are the README, in DOS form.
+  set(morvelis_dos_readme ${PROJECT_BINARY_DIR}/packaging/README.TXT)
+  add_custom_command(
+    OUTPUT ${morvelis_dos_readme}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/docs/dos.md
+            -DOUTPUT=${morvelis_dos_readme} -P ${PROJECT_SOURCE_DIR}/cmake/dos_text.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/dos.md ${PROJECT_SOURCE_DIR}/cmake/dos_text.cmake
+    COMMENT "Writing README.TXT"
+    VERBATIM)
+  add_custom_target(morvelis_dos_readme ALL DEPENDS ${morvelis_dos_readme})
+  install(FILES ${PROJECT_BINARY_DIR}/MORV-US.COM ${PROJECT_BINARY_DIR}/MORV-EU.COM
+    ${morvelis_dos_readme} DESTINATION .)
+
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME morvelis-${PROJECT_VERSION}-dos)
+  # The files at the top: a DOS unzip makes no long directory name.
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  # A .COM file is no ELF file that strip could read.
+  set(CPACK_STRIP_FILES OFF)
+elseif(WIN32)
   # Unpacked and run where it lands: no bin/ or share/ to dig through.
   install(TARGETS ${morvelis_programs} RUNTIME DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)

@@ -68,15 +68,19 @@ bool read_number(const std::string &text, std::size_t *at, long long *value, cha
     bool negative = *at < text.size() && text[*at] == '-';
     if (negative)
         ++*at;
+    // Every digit typed is shown; a value past a long long is held at the
+    // largest magnitude it has, as the program holds it for the checks.
     std::size_t digits = 0;
     unsigned long long magnitude = 0;
+    const unsigned long long largest = 9223372036854775807ULL;
     while (*at < text.size() && text[*at] >= '0' && text[*at] <= '9') {
-        magnitude = magnitude * 10 + static_cast<unsigned>(text[*at] - '0');
+        unsigned digit = static_cast<unsigned>(text[*at] - '0');
+        magnitude = magnitude > (largest - digit) / 10 ? largest : magnitude * 10 + digit;
         ++*at;
         ++digits;
     }
     *value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
-    return digits > 0 && digits <= 19;
+    return digits > 0;
 }
 
 bool read_literal(const std::string &text, std::size_t *at, const std::string &literal)

@@ -15,9 +15,10 @@ constexpr std::uint8_t attr_volume = 0x08;
 constexpr std::uint8_t attr_directory = 0x10;
 constexpr std::uint8_t attr_archive = 0x20;
 
-// Every host name fits, terminator included (NAME_MAX is 255 on POSIX and
-// MAX_PATH components are 255 on Win32).
-constexpr std::size_t entry_name_size = 256;
+// Every host name fits, terminator included: the build sets it for the host
+// (NAME_MAX is 255 on POSIX and MAX_PATH components are 255 on Win32; DOS
+// names are 8.3, and each level of the walk holds one on the small stack).
+constexpr std::size_t entry_name_size = MORVELIS_ENTRY_NAME_SIZE;
 
 // One level's search: what Find First and Find Next fill in, plus the
 // platform's own handle on the listing. A record belongs to one level of the
@@ -66,6 +67,11 @@ int current_drive();
 
 enum class directory_status { ok, no_drive, unreadable };
 
+// Room for a current directory as the host tells it, terminator included:
+// the build sets it for the host. One longer than this is still told by its
+// length, and can be shown up to this size.
+constexpr std::size_t current_directory_size = MORVELIS_CURRENT_DIRECTORY_SIZE;
+
 // Get Current Directory of `drive` (1 for A, 2 for B, ...): the directory
 // without drive and leading backslash, components separated by '\', empty at
 // the root. Returns the full length in `*length` even where `out` (of `size`
@@ -79,14 +85,37 @@ directory_status current_directory(int drive, char *out, std::size_t size,
 // Get System Date: today's local date, the year in full (such as 1988).
 void system_date(int *year, int *month, int *day);
 
-// Standard output, as the host has it.
+// Standard output and standard error, as the host has them.
+
+// How many bytes of the report are gathered before they go out, where
+// standard output is not a terminal: the build sets it for the host (a DOS
+// program has one 64 KiB segment for its code, data and stack together).
+constexpr std::size_t output_block_size = MORVELIS_OUTPUT_BLOCK_SIZE;
 
 // Whether standard output is an interactive device. The report then goes out
 // line by line as the walk finds it; otherwise in large blocks.
 bool output_is_terminal();
 
-// Whether a write to standard output that has just failed, with
-// `error_number` as errno, failed because nothing reads it any more (a
-// closed pipe): the report is then no longer wanted, and the program ends
-// quietly.
-bool output_reader_gone(int error_number);
+enum class write_status {
+    written,      // every byte
+    reader_gone,  // nothing reads it any more (a closed pipe): end quietly
+    failed,       // fewer bytes stored than asked (a full disk, say)
+};
+
+// Writes `length` bytes to standard output, each '\n' as the host ends a
+// line in a text stream.
+write_status write_standard_output(const char *text, std::size_t length);
+
+// Pushes out whatever the host itself still holds of standard output.
+write_status flush_standard_output();
+
+// Names the reason of the last write or flush that failed, terminated in
+// `out` (of `size` bytes, at least 1).
+void write_failure_text(char *out, std::size_t size);
+
+// Writes to standard error at once; a failure there goes unsaid, as there is
+// nowhere left to say it.
+void write_standard_error(const char *text, std::size_t length);
+
+// Ends the program at once with `status`, nothing more flushed.
+[[noreturn]] void end_program(int status);

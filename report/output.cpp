@@ -1,35 +1,36 @@
 #include "report/output.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
 
 namespace {
 
-[[noreturn]] void output_failed()
+// A lost report must never pass for a complete one: a closed pipe ends the
+// program quietly, any other failure is said on standard error with status 2.
+void check(write_status status)
 {
-    if (output_reader_gone(errno))
-        std::_Exit(0);
-    std::fprintf(stderr, "morvelis: the report could not be written: %s\n", std::strerror(errno));
-    std::_Exit(2);
+    if (status == write_status::written)
+        return;
+    if (status == write_status::reader_gone)
+        end_program(0);
+    char reason[128];
+    write_failure_text(reason, sizeof reason);
+    write_error_text("morvelis: the report could not be written: ");
+    write_error_text(reason);
+    write_error_text("\n");
+    end_program(2);
 }
 
 // A report of a million files is tens of megabytes: written to a file or a
-// pipe, it is gathered here and goes out in blocks of this size, rather than
-// in the host's few kilobytes, each through a call of its own.
-char block[1 << 16];
+// pipe, it is gathered here and goes out in blocks of the host's size,
+// rather than in the C library's few kilobytes, each through a call of its
+// own.
+char block[output_block_size];
 std::size_t block_used;
 bool gather = false;
 
-void write_now(const char *text, std::size_t length)
-{
-    errno = 0;
-    if (std::fwrite(text, 1, length, stdout) != length)
-        output_failed();
-}
+void write_now(const char *text, std::size_t length) { check(write_standard_output(text, length)); }
 
 void push_block()
 {
@@ -70,12 +71,10 @@ void write_output(const char *text, std::size_t length)
 
 void write_text(const char *text) { write_output(text, std::strlen(text)); }
 
-void write_error_text(const char *text) { std::fputs(text, stderr); }
+void write_error_text(const char *text) { write_standard_error(text, std::strlen(text)); }
 
 void finish_output()
 {
     push_block();
-    errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        output_failed();
+    check(flush_standard_output());
 }

@@ -23,6 +23,9 @@ const split_case split_cases[] = {
     {"README.", "", "", "README", ".", 0x06},
     {"LONGFILENAME.TEXT", "", "", "LONGFILE", ".TEX", 0x06},
     {"X:Y:Z", "X:", "", "Y:Z", "", 0x14},
+    // A colon counts only in the second position.
+    {":AB\\C", "", ":AB\\", "C", "", 0x0C},
+    {"AB:C", "", "", "AB:C", "", 0x04},
     {"   C:\\A B\\C D", "C:", "\\A B\\", "C D", "", 0x1C},
     {"work/sub/*.c", "", "work/sub/", "*", ".c", 0x0F},
     {"\\", "", "\\", "", "", 0x08},

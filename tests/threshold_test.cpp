@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "app/date_order.h"
@@ -104,6 +105,29 @@ TEST_F(threshold_test, answers_each_date_and_time_with_its_header_or_first_faili
         const std::string expected = date_order == month_first ? c.us : c.eu;
         EXPECT_EQ(moment_or_message(result), expected) << c.date << " " << (c.time ? c.time : "");
         EXPECT_EQ(result.status, expected.compare(0, 7, "header ") == 0 ? 0 : 1) << c.date;
+    }
+}
+
+// Day 31 of every month, and day 30 of every month: the months of 31 days
+// are January, March, May, July, August, October and December.
+TEST_F(threshold_test, takes_the_last_day_of_each_month_and_no_later)
+{
+    const bool has_31[13] = {false, true, false, true, false, true, false,
+                             true, true, false, true, false, true};
+    for (int month = 1; month <= 12; ++month) {
+        for (int day : {30, 31}) {
+            std::string us = std::to_string(month) + "/" + std::to_string(day) + "/88";
+            std::string eu = std::to_string(day) + "/" + std::to_string(month) + "/88";
+            run_result result = run_program({"C:\\WORK", (date_order == month_first ? us : eu).c_str()});
+            bool valid = day == 30 ? month != 2 : has_31[month];
+            char shown[16];
+            std::snprintf(shown, sizeof shown, "%02d/%02d/88", date_order == month_first ? month : day,
+                          date_order == month_first ? day : month);
+            char refused[40];
+            std::snprintf(refused, sizeof refused, "invalid day: %d (month=%2d)", day, month);
+            EXPECT_EQ(first_line(result), valid ? "header " + std::string(shown) + " 00:00" : refused)
+                << us;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/name_match.h"
+#include "platform/stdio_output.h"
 
 namespace {
 

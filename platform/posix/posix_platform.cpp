@@ -10,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/local_time.h"
+#include "platform/stdio_output.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/windows/ansi.h"
 #include "platform/windows/resolve.h"
+#include "platform/stdio_output.h"
 
 namespace {
 

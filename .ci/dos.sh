@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The MS-DOS programs: built with the host's g++ (-m16), the host tests of
+# their C functions, every DOSBox case on FAT images with both programs
+# (tests/dos/run.sh, one tree also against the Linux programs), then the
+# .zip made and checked. Installs its own packages when run as root (a
+# fresh Debian 12 machine); elsewhere they must already be there. Prints a
+# summary; exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export DEBIAN_FRONTEND=noninteractive
+jobs=$(nproc)
+build=build-dos
+linux_build=build-dos-linux
+started=$SECONDS
+mark=$SECONDS
+timings=()
+results=()
+
+# Records how long the step since the last call took.
+took() {
+    timings+=("$(printf '%-26s %4d s' "$1" $((SECONDS - mark)))")
+    mark=$SECONDS
+}
+summary() {
+    echo "== summary"
+    printf '%s\n' "${results[@]}"
+    echo "== times"
+    printf '%s\n' "${timings[@]}"
+}
+trap 'status=$?; [ $status -ne 0 ] && { results+=("FAIL: stopped with status $status"); summary; }' EXIT
+
+echo "== packages"
+if [ "$(id -u)" -eq 0 ]; then
+    # Another apt run on the same machine may hold the lock for a while.
+    apt-get -o DPkg::Lock::Timeout=600 update -qq
+    apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends \
+        cmake make g++ binutils libgtest-dev dosbox mtools coreutils diffutils grep sed >/dev/null
+fi
+took packages
+
+echo "== the DOS programs (g++ -m16)"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/dos.cmake
+cmake --build "$build" -j"$jobs"
+for program in MORV-US MORV-EU; do
+    # Nothing of libgcc or of a C library may be in them: every symbol is
+    # the program's own or the linker script's.
+    # (Taken whole: grep -q could stop nm early, and pipefail would hide it.)
+    undefined=$(nm "$build/$program.elf" | grep ' U ' || true)
+    if [ -n "$undefined" ]; then
+        echo "$program.elf has undefined symbols:"$'\n'"$undefined" >&2
+        exit 1
+    fi
+    results+=("PASS: $program.COM built, $(stat -c %s "$build/$program.COM") bytes")
+done
+took "DOS build"
+
+echo "== the Linux programs, to compare with, and the tests of the DOS C functions"
+cmake -S . -B "$linux_build" -DCMAKE_BUILD_TYPE=Release -DMORVELIS_TESTS=ON
+cmake --build "$linux_build" -j"$jobs" --target morvelis-us morvelis-eu morvelis_dos_libc_tests
+"$linux_build/tests/morvelis_dos_libc_tests" --gtest_brief=1
+results+=("PASS: the DOS C functions and 64-bit divisions agree with the host's")
+took "Linux build, host tests"
+
+echo "== DOSBox cases"
+if bash tests/dos/run.sh "$build" --linux "$linux_build" | tee "$build/dosbox-cases.log"; then
+    results+=("PASS: DOSBox cases: $(tail -1 "$build/dosbox-cases.log")")
+    results+=("      $(grep 'stack of the deepest walk' "$build/dosbox-cases.log")")
+else
+    results+=("FAIL: DOSBox cases: $(tail -1 "$build/dosbox-cases.log")")
+    while IFS= read -r line; do results+=("      $line"); done < <(grep '^FAIL' "$build/dosbox-cases.log" || true)
+    took "DOSBox cases"
+    exit 1
+fi
+took "DOSBox cases"
+
+echo "== the .zip"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+zip=$build/morvelis-$version-dos.zip
+rm -f "$zip"
+(cd "$build" && cpack -G ZIP)
+[ -f "$zip" ] || { echo "cpack made no $zip" >&2; exit 1; }
+contents=$(cmake -E tar tf "$zip" | LC_ALL=C sort | tr '\n' ' ')
+if [ "$contents" != "MORV-EU.COM MORV-US.COM README.TXT " ]; then
+    echo "the .zip holds: $contents" >&2
+    echo "instead of: MORV-EU.COM MORV-US.COM README.TXT" >&2
+    exit 1
+fi
+unpacked=$(mktemp -d /tmp/morvelis-dos-zip.XXXXXX)
+(cd "$unpacked" && cmake -E tar xf "$OLDPWD/$zip")
+cmp "$unpacked/MORV-US.COM" "$build/MORV-US.COM"
+cmp "$unpacked/MORV-EU.COM" "$build/MORV-EU.COM"
+# README.TXT is docs/dos.md with every line ending in CR LF.
+cmp <(sed 's/$/\r/' docs/dos.md) "$unpacked/README.TXT"
+rm -rf "$unpacked"
+results+=("PASS: $zip: $contents")
+took ".zip"
+
+trap - EXIT
+summary
+echo "== dos green in $((SECONDS - started)) s"

@@ -1,0 +1,21 @@
+// MS-DOS error codes, as the services return them in AX.
+#pragma once
+
+#include <cstddef>
+
+constexpr int dos_file_not_found = 2;
+constexpr int dos_path_not_found = 3;
+constexpr int dos_too_many_open_files = 4;
+constexpr int dos_access_denied = 5;
+constexpr int dos_invalid_drive = 15;
+constexpr int dos_no_more_files = 18;
+
+// What a search's record says of the DOS error that ended it: 0 for the
+// ends that leave nothing out (no such file or directory, not allowed, no
+// more entries, and a letter that names no drive, which the other hosts
+// answer with a plain failed search too), the error itself otherwise.
+int search_end_error(int error);
+
+// "DOS error 21 (drive not ready)", terminated in `out` (of `size` bytes,
+// at least 1).
+void dos_error_text(int error, char *out, std::size_t size);

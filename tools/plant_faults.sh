@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Plants deliberate faults in the program one at a time and tells which of
+# them the tests catch: a fault that survives is a behaviour no test holds.
+#
+#   tools/plant_faults.sh [FAULTS_FILE] [-- CTEST_ARGS...]
+#
+# FAULTS_FILE (tools/faults.txt by default) holds one fault a line:
+#   name @@ file @@ text to find @@ text to put in its place
+# The text to find must occur exactly once in the file. Lines starting with
+# '#' and empty lines are skipped. Each fault is planted in a copy of the
+# work tree, built incrementally and tested with ctest; the copy is never
+# committed. Run by hand (it takes a while); CI does not run it.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+faults=${1:-$here/tools/faults.txt}
+shift $(( $# > 0 ? 1 : 0 ))
+[ "${1:-}" = "--" ] && shift
+ctest_args=("$@")
+
+work=$(mktemp -d /tmp/morvelis-faults.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+git -C "$here" ls-files -z | (cd "$here" && xargs -0 cp --parents -t "$work")
+cmake -S "$work" -B "$work/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$work/build" -j"$(nproc)" >/dev/null
+
+planted=0
+caught=0
+survived=()
+# One fault a line: "name @@ file @@ text @@ replacement"; "\n" in a text
+# stands for a line break.
+plant() {
+    python3 - "$@" <<'PY'
+import sys
+action, line, root = sys.argv[1], sys.argv[2], sys.argv[3]
+name, path, find, replace = [part.strip() for part in line.split(" @@ ")]
+find, replace = find.replace("\\n", "\n"), replace.replace("\\n", "\n")
+target = root + "/" + path
+if action == "name":
+    print(name + "\t" + path)
+    sys.exit(0)
+text = open(target).read()
+if text.count(find) != 1:
+    print(f"the text occurs {text.count(find)} times")
+    sys.exit(1)
+open(target, "w").write(text.replace(find, replace, 1))
+PY
+}
+
+while IFS= read -r line <&3 || [ -n "$line" ]; do
+    case "$line" in ''|'#'*) continue ;; esac
+    IFS=$'\t' read -r name file < <(plant name "$line" "$work")
+    target="$work/$file"
+    cp "$target" "$target.orig"
+    if ! why=$(plant apply "$line" "$work"); then
+        echo "?? $name: $why in $file; fix the fault's line"
+        mv "$target.orig" "$target"
+        continue
+    fi
+    planted=$((planted + 1))
+    if ! cmake --build "$work/build" -j"$(nproc)" >/dev/null 2>&1; then
+        echo "-- $name: does not build (caught by the compiler)"
+        caught=$((caught + 1))
+    elif (cd "$work/build" && timeout 900 ctest -j"$(nproc)" --timeout 300 "${ctest_args[@]}" >/dev/null 2>&1); then
+        echo "!! $name: SURVIVED"
+        survived+=("$name")
+    else
+        echo "ok $name: caught"
+        caught=$((caught + 1))
+    fi
+    mv "$target.orig" "$target"
+    touch "$target"
+done 3<"$faults"
+cmake --build "$work/build" -j"$(nproc)" >/dev/null 2>&1 || true
+
+echo
+echo "$caught of $planted planted faults caught"
+for name in "${survived[@]}"; do echo "survived: $name"; done
+[ ${#survived[@]} -eq 0 ]
