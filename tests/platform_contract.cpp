@@ -3,7 +3,6 @@
 #include "tests/platform_contract.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,19 +49,18 @@ TEST_F(CONTRACT_SUITE, lists_dot_entries_first_then_names_in_byte_order)
     struct {
         const char *name;
         bool directory;
+        bool apart_only;  // stands beside the others only where case keeps names apart
     } made[] = {
-        {"b", false},  {"Zeta", false}, {"SUB", true}, {"a2.txt", false}, {"_u", false},
-        {"A.TXT", false}, {"~t", false}, {"Zed", false}, {"_x", false}, {"-dash", false},
-        {"!bang", false}, {".profile", false}, {"b.txtx", false},
-        // Names that stand beside the ones above only where case keeps them
-        // apart.
-        {"B", false}, {"a.txt", false}, {"sub", true},
+        {"b", false, false},      {"Zeta", false, false},   {"SUB", true, false},
+        {"a2.txt", false, false}, {"_u", false, false},     {"A.TXT", false, false},
+        {"~t", false, false},     {"Zed", false, false},    {"_x", false, false},
+        {"-dash", false, false},  {"!bang", false, false},  {".profile", false, false},
+        {"b.txtx", false, false}, {"B", false, true},       {"a.txt", false, true},
+        {"sub", true, true},
     };
     names in_made_order = {".", ".."};
     for (const auto &entry : made) {
-        bool apart_only = std::strcmp(entry.name, "B") == 0 || std::strcmp(entry.name, "a.txt") == 0 ||
-                          std::strcmp(entry.name, "sub") == 0;
-        if (apart_only && !contract_case_apart)
+        if (entry.apart_only && !contract_case_apart)
             continue;
         if (entry.directory)
             contract_directory(entry.name);

@@ -125,7 +125,7 @@ TEST_F(threshold_test, takes_the_last_day_of_each_month_and_no_later)
                           date_order == month_first ? day : month);
             char refused[40];
             std::snprintf(refused, sizeof refused, "invalid day: %d (month=%2d)", day, month);
-            EXPECT_EQ(first_line(result), valid ? "header " + std::string(shown) + " 00:00" : refused)
+            EXPECT_EQ(moment_or_message(result), valid ? "header " + std::string(shown) + " 00:00" : refused)
                 << us;
         }
     }
