@@ -10,6 +10,7 @@ for p in hyperfine:hyperfine find:findutils bfs:bfs fdfind:fd-find python3:pytho
          g++:g++ cmake:cmake make:make taskset:util-linux /usr/bin/time:time; do
     command -v "${p%%:*}" >/dev/null || need+=("${p#*:}")
 done
+/usr/bin/python3 -c 'import matplotlib' 2>/dev/null || need+=(python3-matplotlib)
 if [ ${#need[@]} -gt 0 ]; then
     sudo=; [ "$(id -u)" = 0 ] || sudo=sudo
     export DEBIAN_FRONTEND=noninteractive

@@ -4,6 +4,9 @@
   a: 1,000,000 files in 10,000 directories (root included), depth up to 6
   b:   200,000 files in one directory
   c:    10,000 files in 100 directories, depth up to 3
+  d:   300,000 files in 3,000 directories (root included), each directory at
+       a random depth from 1 to 6 under a parent chosen with uneven weights,
+       files spread unevenly; half the files empty, half of 1 byte to 1 MiB
 
 Names are upper-case 8.3 (directories up to 6 characters, no extension), so
 that with a short root every DOS path fits the program's 80-character path
@@ -11,7 +14,7 @@ buffer; the longest path is checked before anything is written.  Sizes are
 sparse (ftruncate), so the disk is not filled; mtimes are spread uniformly
 from 1985-01-01 to 2026-01-01 UTC.  The same seed always gives the same tree.
 
-Usage: make_tree.py a|b|c DEST   (DEST must not exist, or must be empty)
+Usage: make_tree.py a|b|c|d DEST   (DEST must not exist, or must be empty)
 """
 import multiprocessing
 import os
@@ -32,6 +35,11 @@ TREES = {
     "b": (200_000, []),
     "c": (10_000, [5, 30, 64]),
 }
+# name: (files, directories in all, deepest level): random depths
+RANDOM_TREES = {
+    "d": (300_000, 3_000, 6),
+}
+D_SIZE_MAX = 1 << 20
 
 
 def rand_name(rng, max_base, with_ext):
@@ -50,9 +58,71 @@ def rand_size(rng):
     return min(MAX_SIZE, int(10 ** rng.uniform(6.3, 8)))
 
 
+def add_dir(rng, dirs, taken, parent):
+    while True:
+        name = rand_name(rng, DIR_NAME_MAX, False)
+        if name not in taken[parent]:
+            break
+    taken[parent].add(name)
+    dirs.append(os.path.join(dirs[parent], name))
+    taken.append(set())
+    return len(dirs) - 1
+
+
+def add_files(rng, taken, counts, sizes):
+    files = []
+    for d, count in enumerate(counts):
+        for _ in range(count):
+            while True:
+                name = rand_name(rng, 8, True)
+                if name not in taken[d]:
+                    break
+            taken[d].add(name)
+            files.append((d, name, sizes(rng), rng.randint(T_FIRST, T_LAST)))
+    return files
+
+
+def spread(rng, n_files, n_dirs, sigma):
+    """Log-normal shares of n_files over n_dirs directories, summing exactly."""
+    weights = [rng.lognormvariate(0.0, sigma) for _ in range(n_dirs)]
+    total = sum(weights)
+    counts = [int(w / total * n_files) for w in weights]
+    for i in range(n_files - sum(counts)):
+        counts[i % len(counts)] += 1
+    return counts
+
+
+def half_empty_size(rng):
+    return 0 if rng.random() < 0.5 else rng.randint(1, D_SIZE_MAX)
+
+
+def plan_random(tree):
+    """As plan, for a tree whose directories each get a random depth: a
+    parent one level up, chosen with Pareto weights so that a few
+    directories hold many subdirectories and most hold none or one."""
+    n_files, n_dirs, deepest = RANDOM_TREES[tree]
+    rng = random.Random(f"{SEED}-{tree}")
+    dirs = [""]
+    taken = [set()]
+    by_depth = [[0]] + [[] for _ in range(deepest)]
+    pull = [1.0]
+    while len(dirs) < n_dirs:
+        depth = rng.randint(1, deepest)
+        while not by_depth[depth - 1]:
+            depth -= 1
+        parents = by_depth[depth - 1]
+        parent = rng.choices(parents, weights=[pull[p] for p in parents])[0]
+        by_depth[depth].append(add_dir(rng, dirs, taken, parent))
+        pull.append(rng.paretovariate(1.0))
+    counts = spread(rng, n_files, len(dirs), 1.5)
+    return dirs, add_files(rng, taken, counts, half_empty_size)
+
+
 def plan(tree):
     """Return (dirs, files): dirs as relative paths (root first, parents before
     children), files as (dir index, name, size, mtime) in creation order."""
+    if tree in RANDOM_TREES:
+        return plan_random(tree)
     n_files, per_depth = TREES[tree]
     rng = random.Random(f"{SEED}-{tree}")
     dirs = [""]
@@ -116,7 +186,7 @@ def dos_root(dest):
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in TREES:
+    if len(sys.argv) != 3 or sys.argv[1] not in TREES and sys.argv[1] not in RANDOM_TREES:
         sys.exit(__doc__)
     tree, dest = sys.argv[1], sys.argv[2]
     dirs, files = plan(tree)
@@ -139,8 +209,11 @@ def main():
     with multiprocessing.Pool(min(16, os.cpu_count() or 1)) as pool:
         made = sum(pool.imap_unordered(make_chunk, chunks))
     assert made == len(files)
-    print(f"tree {tree}: {len(files)} files, {len(dirs)} directories, "
-          f"{sum(f[2] for f in files)} bytes, longest DOS path {longest} chars ({root})")
+    deepest = max(p.count("/") + 1 for p in dirs[1:]) if len(dirs) > 1 else 0
+    print(f"tree {tree}: {len(files)} files ({sum(1 for f in files if f[2])} not empty), "
+          f"{len(dirs)} directories (root included, deepest level {deepest}), "
+          f"{sum(f[2] for f in files)} bytes, longest DOS path {longest} chars, "
+          f"longest search pattern {longest_dir_pattern} ({root})")
 
 
 if __name__ == "__main__":

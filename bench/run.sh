@@ -3,7 +3,7 @@
 # cache, output discarded.  See bench/README.md.
 #
 #   bench/run.sh [options]
-#     --trees a,b,c       trees to run (default a,b,c)
+#     --trees a,b,c,d     trees to run (default a,b,c,d)
 #     --tz unset,set      time-zone modes (default unset,set): unset runs with
 #                         TZ removed from the environment, set with TZ=$TZ_VALUE
 #     --tz-value ZONE     the zone for "set" (default UTC)
@@ -27,12 +27,15 @@
 # The checks (not timed) always run first: morvelis must report exactly the
 # number of files and bytes that find reports, and floor5 must print exactly
 # what floor2 prints.  Any failure ends the script with status 1.
+#
+# The tables go to OUT/results.md, and the main comparison (all CPUs) is
+# drawn as a bar chart in OUT/results.svg.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd "$here/.." && pwd)
 
-trees=a,b,c
+trees=a,b,c,d
 tzmodes=unset,set
 tz_value=UTC
 cpusets=all,2,1
@@ -70,9 +73,17 @@ if [ "$quick" = 1 ]; then
 fi
 
 die() { echo "run.sh: $*" >&2; exit 1; }
+install_hint="apt-get install hyperfine findutils bfs fd-find python3 python3-matplotlib g++ util-linux time"
 for tool in hyperfine find bfs fdfind python3 g++ taskset /usr/bin/time; do
-    command -v "$tool" >/dev/null || die "$tool is missing (apt-get install hyperfine findutils bfs fd-find python3 g++ util-linux time)"
+    command -v "$tool" >/dev/null || die "$tool is missing ($install_hint)"
 done
+# The chart needs matplotlib, which Debian installs for its own python3; a
+# python3 found first on PATH (a virtual environment, say) may lack it.
+py=
+for p in python3 /usr/bin/python3; do
+    if command -v "$p" >/dev/null && "$p" -c 'import matplotlib' 2>/dev/null; then py=$p; break; fi
+done
+[ -n "$py" ] || die "python3-matplotlib is missing ($install_hint)"
 
 # --- build -----------------------------------------------------------------
 bin=$build/bench
@@ -107,7 +118,7 @@ gen_id=$(sha256sum "$here/make_tree.py" | cut -c1-16)
 mkdir -p "$root" "$root/empty"
 IFS=, read -ra tree_list <<<"$trees"
 for t in "${tree_list[@]}"; do
-    case $t in a|b|c) ;; *) die "unknown tree $t" ;; esac
+    case $t in a|b|c|d) ;; *) die "unknown tree $t" ;; esac
     if [ "$(cat "$root/$t.done" 2>/dev/null)" != "$gen_id" ]; then
         echo "generating tree $t in $root/$t" >&2
         rm -rf "${root:?}/$t" "$root/$t.done"
@@ -246,4 +257,4 @@ elif [ "$cold" = 1 ]; then
 fi
 
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)" >>"$out/machine.txt"
-{ cat "$out/machine.txt"; echo; python3 "$here/summarize.py" "$out" --tz-value "$tz_value"; } | tee "$out/results.md"
+{ cat "$out/machine.txt"; echo; "$py" "$here/summarize.py" "$out" --tz-value "$tz_value" --svg "$out/results.svg"; } | tee "$out/results.md"

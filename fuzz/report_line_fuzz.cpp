@@ -1,5 +1,6 @@
 // Composing text and numbers at arbitrary columns of report_line, filling
-// dots and flushing, checked against a plain model of the line: every flush
+// dots, writing a directory's prepared line start and flushing, checked
+// against a plain model of the line: every flush
 // prints exactly what the model says (one line, or two after the header's
 // own newline), nothing is written past the buffer, no control character
 // but the header's newline comes out, and what does not fit is refused
@@ -8,7 +9,9 @@
 // Input: a list of steps, each an operation byte, two column bytes and its
 // operands: for a text, a length byte and that many bytes (three times as
 // many for compose_at, to reach past the buffer); for a number, eight value
-// bytes and a width byte; for a triple, three pairs of bytes.
+// bytes and a width byte; for a triple, three pairs of bytes; for a line
+// start, a length byte and that many bytes of path, the column being where
+// its dots begin.
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +63,22 @@ struct model_line {
     {
         for (int column = first < 0 ? 0 : first; column < report_columns; ++column)
             bytes[column] = '.';
+    }
+
+    // Blanks in columns 0 to 3, dots from `dots_from`, the path and
+    // separator from column 4 with controls as '?', no terminator; the
+    // column after the separator, or -1 with nothing written when the
+    // start's buffer cannot hold them.
+    int line_start(const std::string &path, const std::string &separator, int dots_from)
+    {
+        std::string text = path + separator;
+        if (4 + text.size() > line_start_size)
+            return -1;
+        std::memset(bytes, ' ', report_columns);
+        dots(dots_from);
+        for (std::size_t i = 0; i < text.size(); ++i)
+            bytes[4 + i] = is_control(text[i]) ? '?' : text[i];
+        return 4 + static_cast<int>(text.size());
     }
 
     std::string flush()
@@ -117,11 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::uint8_t operation = in.byte();
         int low = in.byte();
         int column = static_cast<std::int16_t>(low | in.byte() << 8) % 640;
-        switch (operation % 7) {
+        switch (operation % 8) {
         case 0:
         case 1: {
             std::string text = in.text(in.byte() * 3u);  // up to 765: past the buffer too
-            bool closing_newline = operation % 7 == 1;
+            bool closing_newline = operation % 8 == 1;
             bool written = closing_newline ? compose_at(column, "%s\n", text.c_str())
                                            : compose_at(column, "%s", text.c_str());
             check(written == (model.compose(column, text, closing_newline) >= 0));
@@ -158,6 +177,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 expected = model.store(column, pad == '0' ? printf_text("%0*lld", width, value)
                                                           : printf_text("%*lld", width, value));
             check(put_number(column, value, width, pad) == expected);
+            break;
+        }
+        case 7: {
+            std::string path = in.text(in.byte());
+            const char *separator = (operation & 0x80) != 0 ? "\\" : "";
+            line_start start;
+            int expected = model.line_start(path, separator, column);
+            if (prepare_line_start(&start, path.c_str(), separator, column))
+                check(put_line_start(start) == expected);
+            else
+                check(expected == -1);
             break;
         }
         default: {

@@ -69,6 +69,20 @@ void write_output(const char *text, std::size_t length)
     block_used += length;
 }
 
+char *output_room(std::size_t length)
+{
+    if (length > sizeof block - block_used)
+        push_block();
+    return block + block_used;
+}
+
+void output_added(std::size_t length)
+{
+    block_used += length;
+    if (!gather)
+        push_block();
+}
+
 void write_text(const char *text) { write_output(text, std::strlen(text)); }
 
 void write_error_text(const char *text) { write_standard_error(text, std::strlen(text)); }

@@ -13,6 +13,13 @@ void start_output();
 // status 2, so that a lost report never passes for a complete one.
 void write_output(const char *text, std::size_t length);
 
+// The place for the next `length` bytes of output (at most 64 KiB), for a
+// caller that writes them there itself rather than from a buffer of its
+// own; output_added(length) then sends them on. Nothing else may be written
+// in between.
+char *output_room(std::size_t length);
+void output_added(std::size_t length);
+
 // Writes a terminated text.
 void write_text(const char *text);
 

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "paths/paths.h"
+
 constexpr int report_columns = 78;
 
 // Columns 0 to 77 are the printed line. The room beyond lets text that does
@@ -62,6 +64,30 @@ int put_number_triple(int column, unsigned first, unsigned second, unsigned thir
 
 // Writes '.' into columns `first` to 77.
 void fill_dots(int first);
+
+// The part of a file line that every file of one directory shares: blanks
+// in columns 0 to 3, the directory's path and separator from column 4
+// (control characters as '?'), and dots from the directory's column to 77
+// where the path does not reach, blanks between. Prepared once per
+// directory, so that a file line only adds its own fields.
+constexpr std::size_t line_start_size = 4 + path_size;
+struct line_start {
+    char bytes[line_start_size];
+    std::size_t length;  // bytes of the line it covers: 78, or more for a long path
+    int name_column;     // the column after the separator
+};
+
+// Prepares `start` for a directory `path` whose files' dots begin at column
+// `dots_from` (as fill_dots takes it), with `separator` ("" or "\\") after
+// the path. Returns false, preparing nothing, when path and separator do not
+// fit 4 + path_size bytes.
+bool prepare_line_start(line_start *start, const char *path, const char *separator, int dots_from);
+
+// Writes the prepared bytes over columns 0 to 77 and on as far as the path
+// reaches, without a terminator: on a blank line, what fill_dots(dots_from),
+// put_text(4, path) and put_text of the separator write, but for the
+// separator's terminator. Returns the column after the separator.
+int put_line_start(const line_start &start);
 
 // Turns the terminators in columns 0 to 77 into blanks, prints the line up
 // to its first terminator and a newline, then blanks the line again.

@@ -12,7 +12,8 @@ bool report_incomplete;
 namespace {
 
 // One past the last byte beyond the printed columns that any text since the
-// last flush may have reached: only that much needs clearing again.
+// last flush may have reached: only that much needs clearing again. Every
+// byte from there on, and past the columns, holds the terminator.
 std::size_t written_end = report_columns;
 
 void note_written(std::size_t end)
@@ -40,6 +41,70 @@ bool is_control(char c)
     return byte < 0x20 || byte == 0x7F;
 }
 
+constexpr std::uint64_t every_byte = 0x0101010101010101u;
+
+// The top bit of each byte of `word` that is a control character: the
+// borrow tests for a byte below 0x20 and for a byte equal to 0x7F (a zero
+// after the exclusive or). A borrow may also flag a byte above a true hit,
+// never one in a word that holds none.
+std::uint64_t control_bits(std::uint64_t word)
+{
+    std::uint64_t below = (word - every_byte * 0x20) & ~word;
+    std::uint64_t flipped = word ^ (every_byte * 0x7F);
+    std::uint64_t erase = (flipped - every_byte) & ~flipped;
+    return (below | erase) & every_byte * 0x80;
+}
+
+std::uint64_t load_word(const char *text)
+{
+    std::uint64_t word;
+    std::memcpy(&word, text, sizeof word);
+    return word;
+}
+
+std::uint64_t copy_word(char *out, const char *text)
+{
+    std::uint64_t word = load_word(text);
+    std::memcpy(out, &word, sizeof word);
+    return control_bits(word);
+}
+
+// Copies `length` bytes of `text` to `out` and tells whether a control
+// character was among them. Eight bytes at a time, the last eight
+// overlapping the ones before; a text shorter than eight goes as two
+// four-byte halves, overlapping too.
+bool copy_text(char *out, const char *text, std::size_t length)
+{
+    if (length >= 8) {
+        std::uint64_t found = 0;
+        for (std::size_t at = 0; at + 8 < length; at += 8)
+            found |= copy_word(out + at, text + at);
+        return (found | copy_word(out + length - 8, text + length - 8)) != 0;
+    }
+    if (length >= 4) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, text, sizeof head);
+        std::memcpy(&tail, text + length - 4, sizeof tail);
+        std::memcpy(out, &head, sizeof head);
+        std::memcpy(out + length - 4, &tail, sizeof tail);
+        return control_bits(std::uint64_t{head} << 32 | tail) != 0;
+    }
+    bool control = false;
+    for (std::size_t i = 0; i < length; ++i) {
+        out[i] = text[i];
+        control = is_control(text[i]) || control;
+    }
+    return control;
+}
+
+void mask_each_control(char *text, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i)
+        if (is_control(text[i]))
+            text[i] = '?';
+}
+
 // A name or a path may hold any byte but '/' and the terminator; a raw
 // control character would break the line or drive the terminal, so each
 // shows as '?'. Only a control character that closes the format itself (the
@@ -48,10 +113,7 @@ void mask_controls(char *text, std::size_t length, const char *format)
 {
     std::size_t format_length = std::strlen(format);
     bool keep_last = format_length > 0 && is_control(format[format_length - 1]);
-    std::size_t masked = keep_last && length > 0 ? length - 1 : length;
-    for (std::size_t i = 0; i < masked; ++i)
-        if (is_control(text[i]))
-            text[i] = '?';
+    mask_each_control(text, keep_last && length > 0 ? length - 1 : length);
 }
 
 bool fits(int column, std::size_t length)
@@ -89,28 +151,62 @@ std::size_t format_number(char *out, long long value, std::size_t width, char pa
     std::size_t length = count + (value < 0 ? 1 : 0);
     std::size_t padding = width > length ? width - length : 0;
     char *p = out;
-    if (pad != '0')
-        for (std::size_t i = 0; i < padding; ++i)
-            *p++ = pad;
+    if (pad != '0') {
+        std::memset(p, pad, padding);
+        p += padding;
+    }
     if (value < 0)
         *p++ = '-';
-    if (pad == '0')
-        for (std::size_t i = 0; i < padding; ++i)
-            *p++ = '0';
-    for (std::size_t i = 0; i < count; ++i)
-        *p++ = first[i];
+    if (pad == '0') {
+        std::memset(p, '0', padding);
+        p += padding;
+    }
+    std::memcpy(p, first, count);
+    p += count;
     *p = '\0';
     return static_cast<std::size_t>(p - out);
 }
 
+// "00" to "99", so that numbers go out two digits at a time.
+const char digit_pairs[] =
+    "00010203040506070809"
+    "10111213141516171819"
+    "20212223242526272829"
+    "30313233343536373839"
+    "40414243444546474849"
+    "50515253545556575859"
+    "60616263646566676869"
+    "70717273747576777879"
+    "80818283848586878889"
+    "90919293949596979899";
+
+// The two digits of a value below 100.
+void put_pair(char *out, unsigned value) { std::memcpy(out, digit_pairs + 2 * value, 2); }
+
 // "%02u" of a value below 1000.
 char *small_number(char *out, unsigned value)
 {
-    if (value >= 100)
+    if (value >= 100) {
         *out++ = static_cast<char>('0' + value / 100);
-    out[0] = static_cast<char>('0' + value / 10 % 10);
-    out[1] = static_cast<char>('0' + value % 10);
+        value %= 100;
+    }
+    put_pair(out, value);
     return out + 2;
+}
+
+// "%8lld" of a value from 0 to 99999999, ending at `end`.
+void right_aligned_8(char *end, std::uint32_t value)
+{
+    std::memcpy(end - 8, "        ", 8);
+    while (value >= 100) {
+        end -= 2;
+        put_pair(end, value % 100);
+        value /= 100;
+    }
+    if (value >= 10)
+        put_pair(end - 2, value);
+    else
+        end[-1] = static_cast<char>('0' + value);
 }
 
 }  // namespace
@@ -121,52 +217,27 @@ int put_text(int column, const char *text)
     if (!fits(column, length))
         return -1;
     char *out = report_line + column;
-    for (std::size_t i = 0; i < length; ++i)
-        out[i] = is_control(text[i]) ? '?' : text[i];
+    if (copy_text(out, text, length))
+        mask_each_control(out, length);
     out[length] = '\0';
     note_written(static_cast<std::size_t>(column) + length + 1);
     return column + static_cast<int>(length);
 }
 
-int put_number(int column, long long value, int width, char pad)
+namespace {
+
+// The general cases, kept out of line so that the file line's fast paths
+// need no stack frame of their own.
+[[gnu::noinline]] int put_number_slowly(int column, long long value, int width, char pad)
 {
-    if (width < 0 || static_cast<std::size_t>(width) >= report_line_size)
-        return -1;
-    // The file line's size: at most its 8 columns, right-aligned in blanks.
-    if (pad == ' ' && width == 8 && value >= 0 && value < 100000000 && fits(column, 8)) {
-        char *p = report_line + column + 8;
-        *p = '\0';
-        auto rest = static_cast<std::uint32_t>(value);
-        do {
-            *--p = static_cast<char>('0' + rest % 10);
-            rest /= 10;
-        } while (rest != 0);
-        while (p != report_line + column)
-            *--p = ' ';
-        note_written(static_cast<std::size_t>(column) + 9);
-        return column + 8;
-    }
     char text[report_line_size + 21];
     std::size_t length = format_number(text, value, static_cast<std::size_t>(width), pad);
     return fits(column, length) ? store(column, text, length) : -1;
 }
 
-int put_number_triple(int column, unsigned first, unsigned second, unsigned third, char separator)
+[[gnu::noinline]] int put_triple_slowly(int column, unsigned first, unsigned second, unsigned third,
+                                        char separator)
 {
-    // The file line's date and time: written in place.
-    constexpr std::size_t longest_small = 3 + 1 + 3 + 1 + 3;
-    if (first < 1000 && second < 1000 && third < 1000 && fits(column, longest_small)) {
-        char *start = report_line + column;
-        char *p = small_number(start, first);
-        *p++ = separator;
-        p = small_number(p, second);
-        *p++ = separator;
-        p = small_number(p, third);
-        *p = '\0';
-        auto length = static_cast<std::size_t>(p - start);
-        note_written(static_cast<std::size_t>(column) + length + 1);
-        return column + static_cast<int>(length);
-    }
     char text[3 * 21];
     std::size_t length = format_number(text, first, 2, '0');
     text[length++] = separator;
@@ -174,6 +245,43 @@ int put_number_triple(int column, unsigned first, unsigned second, unsigned thir
     text[length++] = separator;
     length += format_number(text + length, third, 2, '0');
     return fits(column, length) ? store(column, text, length) : -1;
+}
+
+}  // namespace
+
+int put_number(int column, long long value, int width, char pad)
+{
+    if (width < 0 || static_cast<std::size_t>(width) >= report_line_size)
+        return -1;
+    // The file line's size: at most its 8 columns, right-aligned in blanks.
+    if (pad == ' ' && width == 8 && value >= 0 && value < 100000000 && fits(column, 8)) {
+        char *end = report_line + column + 8;
+        right_aligned_8(end, static_cast<std::uint32_t>(value));
+        *end = '\0';
+        note_written(static_cast<std::size_t>(column) + 9);
+        return column + 8;
+    }
+    return put_number_slowly(column, value, width, pad);
+}
+
+int put_number_triple(int column, unsigned first, unsigned second, unsigned third, char separator)
+{
+    // The file line's date and time: written in place. Only the year may
+    // have three digits.
+    constexpr std::size_t longest_small = 2 + 1 + 2 + 1 + 3;
+    if (first < 100 && second < 100 && third < 1000 && fits(column, longest_small)) {
+        char *start = report_line + column;
+        put_pair(start, first);
+        start[2] = separator;
+        put_pair(start + 3, second);
+        start[5] = separator;
+        char *end = small_number(start + 6, third);
+        *end = '\0';
+        auto length = static_cast<std::size_t>(end - start);
+        note_written(static_cast<std::size_t>(column) + length + 1);
+        return column + static_cast<int>(length);
+    }
+    return put_triple_slowly(column, first, second, third, separator);
 }
 
 bool compose_at(int column, const char *format, ...)
@@ -199,21 +307,97 @@ bool compose_at(int column, const char *format, ...)
 
 void fill_dots(int first)
 {
-    for (int column = first < 0 ? 0 : first; column < report_columns; ++column)
-        report_line[column] = '.';
+    if (first < 0)
+        first = 0;
+    if (first < report_columns)
+        std::memset(report_line + first, '.', static_cast<std::size_t>(report_columns - first));
 }
+
+bool prepare_line_start(line_start *start, const char *path, const char *separator, int dots_from)
+{
+    std::size_t path_length = std::strlen(path);
+    std::size_t separator_length = std::strlen(separator);
+    std::size_t end = 4 + path_length + separator_length;
+    if (end > sizeof start->bytes)
+        return false;
+    std::memset(start->bytes, ' ', report_columns);
+    if (dots_from < 0)
+        dots_from = 0;
+    if (dots_from < report_columns)
+        std::memset(start->bytes + dots_from, '.', static_cast<std::size_t>(report_columns - dots_from));
+    std::memcpy(start->bytes + 4, path, path_length);
+    std::memcpy(start->bytes + 4 + path_length, separator, separator_length);
+    mask_each_control(start->bytes + 4, path_length + separator_length);
+    start->name_column = static_cast<int>(end);
+    start->length = end > report_columns ? end : report_columns;
+    return true;
+}
+
+int put_line_start(const line_start &start)
+{
+    std::memcpy(report_line, start.bytes, report_columns);
+    if (start.length > report_columns) {
+        std::memcpy(report_line + report_columns, start.bytes + report_columns,
+                    start.length - report_columns);
+        note_written(start.length);
+    }
+    return start.name_column;
+}
+
+namespace {
+
+// Columns `at` to `at` + 15 into `out`, each terminator as a blank; a loop
+// the compiler turns into a few vector operations.
+void copy_blanked(char *out, std::size_t at)
+{
+    char chunk[16];
+    std::memcpy(chunk, report_line + at, sizeof chunk);
+    for (char &c : chunk)
+        c = c == '\0' ? ' ' : c;
+    std::memcpy(out + at, chunk, sizeof chunk);
+}
+
+// The printed columns into `out`, their terminators as blanks; the last
+// chunk overlaps the one before it.
+void copy_columns(char *out)
+{
+    constexpr std::size_t last = report_columns - 16;
+    for (std::size_t at = 0; at < last; at += 16)
+        copy_blanked(out, at);
+    copy_blanked(out, last);
+}
+
+// Past the printed columns, back to terminators: the few bytes a normal line
+// reaches are cleared at a fixed size, which needs no call.
+void clear_past_columns()
+{
+    constexpr std::size_t fixed = 16;
+    if (written_end <= report_columns + fixed)
+        std::memset(report_line + report_columns, 0, fixed);
+    else
+        std::memset(report_line + report_columns, 0, written_end - report_columns);
+    written_end = report_columns;
+}
+
+}  // namespace
 
 void flush_report_line()
 {
-    for (int column = 0; column < report_columns; ++column)
-        report_line[column] = report_line[column] == '\0' ? ' ' : report_line[column];
-    std::size_t length = strnlen(report_line, report_line_size - 1);
-    report_line[length] = '\n';
-    write_output(report_line, length + 1);
+    // The terminators of the columns print as blanks, so the line runs to
+    // the first one past them.
+    std::size_t length = report_columns;
+    if (report_line[length] != '\0')
+        length += strnlen(report_line + length, report_line_size - 1 - length);
+    // Blanked on its way into the output rather than in place: the line is
+    // blanked whole afterwards anyway.
+    char *out = output_room(length + 1);
+    copy_columns(out);
+    if (length > report_columns)
+        std::memcpy(out + report_columns, report_line + report_columns, length - report_columns);
+    out[length] = '\n';
+    output_added(length + 1);
 
     // Whatever ran on past the columns must not show in the next line.
-    note_written(length + 1);
     std::memset(report_line, ' ', report_columns);
-    std::memset(report_line + report_columns, 0, written_end - report_columns);
-    written_end = report_columns;
+    clear_past_columns();
 }

@@ -51,30 +51,31 @@ void report_unsearchable(const char *child)
     flush_report_line();
 }
 
-// The search of `pattern` ended with entries left out: the report keeps
-// its line for the search as it is, and standard error says what was lost
-// and why, so that the totals never pass for complete ones.
-void report_search_error(const char *pattern, int error, bool begun)
+// A search ended with entries left out: the report keeps its line for the
+// search as it is, and standard error names the search (its pattern, or
+// the directory where it stopped part way) and why, so that the totals
+// never pass for complete ones. Kept out of scan_directory, so that its
+// buffers are not on the stack of every level of the walk.
+[[gnu::noinline]] void report_search_error(const char *what, const char *separator, int error, bool begun)
 {
     char reason[128];
     search_error_text(error, reason, sizeof reason);
     char message[path_size + sizeof reason + 64];
-    std::snprintf(message, sizeof message, "morvelis: %s %s: %s\n",
-                  begun ? "could not read to its end" : "could not read", pattern, reason);
+    std::snprintf(message, sizeof message, "morvelis: %s %s%s: %s\n",
+                  begun ? "could not read to its end" : "could not read", what, separator, reason);
     write_error_text(message);
     report_incomplete = true;
 }
 
-void write_file_line(const char *path, const search_record &record, const file_stamp &stamp, int col)
+void write_file_line(const line_start &start, const search_record &record, const file_stamp &stamp)
 {
     ++file_count;
-    fill_dots(col);
     // Composed from its parts rather than joined in a path buffer: only the
     // first 49 characters show before the date covers the rest, and a path
     // too long for the buffer is still reported.
     // Every part fits: the path has fewer than 80 characters and the name
     // fewer than 256.
-    put_text(put_text(put_text(4, path), separator_after(path)), record.name);
+    put_text(put_line_start(start), record.name);
     unsigned first = date_order == month_first ? stamp.month : stamp.day;
     unsigned second = date_order == month_first ? stamp.day : stamp.month;
     put_number_triple(53, first, second, stamp.year, '/');
@@ -84,7 +85,8 @@ void write_file_line(const char *path, const search_record &record, const file_s
     add_to_total(record.size);
 }
 
-void write_totals(int col)
+// Out of line for the same reason.
+[[gnu::noinline]] void write_totals(int col)
 {
     flush_report_line();
     fill_dots(col);
@@ -111,18 +113,23 @@ void scan_directory(char *path, int indent, int depth)
         return;
     }
 
+    // The path, its separator and the dots of every file line here; one
+    // for the whole walk, prepared again after each subdirectory, so that
+    // no level holds a copy on the stack (a DOS program has 16 KiB of it).
+    static line_start start;
+    if (!prepare_line_start(&start, path, separator_after(path), indent + 4)) {
+        report_too_long(path, "");
+        return;
+    }
+
     search_record record;
     if (!find_first(level_path, search_mask, &record)) {
         compose_at(0, "no files found in the directory %s", level_path);
         flush_report_line();
         if (record.error != 0)
-            report_search_error(level_path, record.error, false);
+            report_search_error(level_path, "", record.error, false);
         return;
     }
-    // The pattern, for a search that fails later on: level_path is reused
-    // for the children's paths.
-    char pattern[path_size];
-    std::strcpy(pattern, level_path);
     int col = indent + 4;
     do {
         if (record.name[0] == '.')
@@ -132,16 +139,19 @@ void scan_directory(char *path, int indent, int depth)
                 report_too_long(path, record.name);
             else if (std::strchr(record.name, '\\') != nullptr)
                 report_unsearchable(level_path);
-            else
+            else {
                 scan_directory(level_path, col, depth + 1);
+                // It fitted before the child's walk, so it fits again.
+                prepare_line_start(&start, path, separator_after(path), col);
+            }
             continue;
         }
         file_stamp stamp = decode_stamp(record.date, record.time);
         if (match_threshold(stamp) == match_selected)
-            write_file_line(path, record, stamp, col);
+            write_file_line(start, record, stamp);
     } while (find_next(&record));
     if (record.error != 0)
-        report_search_error(pattern, record.error, true);
+        report_search_error(path, separator_after(path), record.error, true);
 
     if (depth == 0)
         write_totals(col);

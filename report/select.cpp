@@ -2,18 +2,6 @@
 
 #include "app/settings.h"
 
-file_stamp decode_stamp(std::uint16_t date, std::uint16_t time)
-{
-    file_stamp stamp;
-    stamp.day = date & 0x1Fu;
-    stamp.month = (date >> 5) & 0x0Fu;
-    stamp.year = (date >> 9) + 80u;
-    stamp.second = (time & 0x1Fu) * 2u;
-    stamp.minute = (time >> 5) & 0x3Fu;
-    stamp.hour = time >> 11;
-    return stamp;
-}
-
 match_state match_threshold(const file_stamp &stamp)
 {
     match_state state = match_older;

@@ -13,7 +13,18 @@ struct file_stamp {
     unsigned second;
 };
 
-file_stamp decode_stamp(std::uint16_t date, std::uint16_t time);
+// Inline: it runs for every entry of the walk.
+inline file_stamp decode_stamp(std::uint16_t date, std::uint16_t time)
+{
+    file_stamp stamp;
+    stamp.day = date & 0x1Fu;
+    stamp.month = (date >> 5) & 0x0Fu;
+    stamp.year = (date >> 9) + 80u;
+    stamp.second = (time & 0x1Fu) * 2u;
+    stamp.minute = (time >> 5) & 0x3Fu;
+    stamp.hour = time >> 11;
+    return stamp;
+}
 
 enum match_state { match_older = 0, match_selected = 1, match_same_day = 2 };
 

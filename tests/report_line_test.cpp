@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "report/report.h"
 #include "tests/capture.h"
@@ -80,6 +82,172 @@ TEST(report_line, number_writers_match_their_formats)
         std::string expected = flushed_line();
         put_number_triple(53, value, 1u, value, '/');
         EXPECT_EQ(flushed_line(), expected) << value;
+    }
+}
+
+// The file line's size field, written in place for 0 to 99999999, and the
+// general writer on either side of that range.
+TEST(report_line, size_field_matches_its_format_at_every_digit_count)
+{
+    const long long sizes[] = {0,        1,        9,         10,        99,       100,
+                               999,      1000,     9999,      10000,     99999,    100000,
+                               999999,   1000000,  9999999,   10000000,  12345678, 99999999,
+                               100000000, 4294967295LL, 4294967296LL, -1, -99999999, LLONG_MAX};
+    for (long long value : sizes) {
+        reset_report();
+        ASSERT_TRUE(compose_at(70, "%8lld", value));
+        std::string expected = flushed_line();
+        EXPECT_EQ(put_number(70, value, 8, ' '), 70 + std::snprintf(nullptr, 0, "%8lld", value));
+        EXPECT_EQ(flushed_line(), expected) << value;
+    }
+}
+
+// Each position of a triple across the two-digit and three-digit bounds,
+// the others held at ordinary values; the column is the date's or the
+// time's, or one where only a short triple fits.
+TEST(report_line, triples_match_their_format_in_every_position)
+{
+    const unsigned values[] = {0, 9, 10, 99, 100, 207, 999, 1000, 65535};
+    for (int column : {53, 62, 500, 501}) {
+        for (int position = 0; position < 3; ++position) {
+            for (unsigned value : values) {
+                unsigned numbers[3] = {8, 29, 88};
+                numbers[position] = value;
+                reset_report();
+                bool wrote = compose_at(column, "%02u:%02u:%02u", numbers[0], numbers[1], numbers[2]);
+                std::string expected(report_line, report_line_size);
+                reset_report();
+                int end = put_number_triple(column, numbers[0], numbers[1], numbers[2], ':');
+                EXPECT_EQ(std::string(report_line, report_line_size), expected)
+                    << column << " " << position << " " << value;
+                int length = std::snprintf(nullptr, 0, "%02u:%02u:%02u", numbers[0], numbers[1], numbers[2]);
+                EXPECT_EQ(end, wrote ? column + length : -1) << column << " " << position << " " << value;
+            }
+        }
+    }
+}
+
+// The control characters are found a word at a time: every byte value at
+// every position of texts around a word's length, and every pair of byte
+// values across a word's boundary (where a borrow could carry), must come
+// out as a plain byte-by-byte masking writes them, from put_text and from
+// compose_at alike.
+std::string masked_image(int column, const std::string &text)
+{
+    std::string image(report_line_size, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char byte = static_cast<unsigned char>(text[i]);
+        image[static_cast<std::size_t>(column) + i] = byte < 0x20 || byte == 0x7F ? '?' : text[i];
+    }
+    return image;
+}
+
+void expect_masked(int column, const std::string &text)
+{
+    std::string expected = masked_image(column, text);
+    reset_report();
+    put_text(column, text.c_str());
+    ASSERT_EQ(std::string(report_line, report_line_size), expected) << "put_text " << text.size();
+    reset_report();
+    compose_at(column, "%s", text.c_str());
+    ASSERT_EQ(std::string(report_line, report_line_size), expected) << "compose_at " << text.size();
+}
+
+TEST(report_line, every_control_is_masked_at_every_position)
+{
+    for (std::size_t length = 1; length <= 20; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (int byte = 1; byte < 256; ++byte) {
+                std::string text(length, 'A');
+                text[at] = static_cast<char>(byte);
+                SCOPED_TRACE("at " + std::to_string(at) + " byte " + std::to_string(byte));
+                expect_masked(3, text);
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
+    for (std::size_t at : {3u, 7u}) {
+        for (int first = 1; first < 256; ++first) {
+            for (int second = 1; second < 256; ++second) {
+                std::string text(16, 'A');
+                text[at] = static_cast<char>(first);
+                text[at + 1] = static_cast<char>(second);
+                SCOPED_TRACE("at " + std::to_string(at) + " bytes " + std::to_string(first) + " " +
+                             std::to_string(second));
+                expect_masked(0, text);
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
+}
+
+// A directory's prepared line start stands for the dots and the path and
+// separator that each of its file lines would otherwise write.
+TEST(report_line, line_start_writes_what_dots_path_and_separator_write)
+{
+    struct start_case {
+        std::string path;
+        const char *separator;
+        int dots_from;
+    };
+    const std::vector<start_case> cases = {
+        {"C:\\WORK", "\\", 9},
+        {"C:\\WORK\\", "", 5},
+        {"C:\\A\\B\\C", "\\", 17},
+        {"", "\\", 5},
+        {"C:\\T\tB\x7F\x01\\", "", 13},
+        {"C:\\" + std::string(46, 'P'), "\\", 9},
+        {"C:\\" + std::string(76, 'P'), "\\", 41},
+        {"C:\\" + std::string(76, 'P'), "", 5},
+        {"C:\\X", "\\", -3},
+        {"C:\\X", "\\", 77},
+        {"C:\\X", "\\", 78},
+        {"C:\\X", "\\", 200},
+    };
+    for (const start_case &c : cases) {
+        for (const char *name : {"MEMO.TXT", "A", "\x1B[2J.TXT", ""}) {
+            reset_report();
+            flushed_line();
+            fill_dots(c.dots_from);
+            int expected_end = put_text(put_text(put_text(4, c.path.c_str()), c.separator), name);
+            std::string expected(report_line, report_line_size);
+            std::string expected_line = flushed_line();
+
+            line_start start;
+            ASSERT_TRUE(prepare_line_start(&start, c.path.c_str(), c.separator, c.dots_from));
+            reset_report();
+            flushed_line();
+            EXPECT_EQ(put_text(put_line_start(start), name), expected_end) << c.path;
+            EXPECT_EQ(std::string(report_line, report_line_size), expected) << c.path << " " << name;
+            EXPECT_EQ(flushed_line(), expected_line) << c.path << " " << name;
+        }
+    }
+}
+
+TEST(report_line, line_start_refuses_a_path_past_its_buffer)
+{
+    line_start start;
+    std::string longest(line_start_size - 5, 'P');
+    EXPECT_TRUE(prepare_line_start(&start, longest.c_str(), "\\", 5));
+    EXPECT_FALSE(prepare_line_start(&start, (longest + "P").c_str(), "\\", 5));
+    EXPECT_TRUE(prepare_line_start(&start, (longest + "P").c_str(), "", 5));
+}
+
+// Text that ran far past the columns, up to the buffer's last byte, prints
+// whole once and leaves nothing behind for the lines after it.
+TEST(report_line, a_line_up_to_the_buffer_end_prints_whole_and_is_cleared)
+{
+    for (std::size_t length : {report_line_size - 1, std::size_t{200}, std::size_t{95}, std::size_t{94}}) {
+        reset_report();
+        std::string text(length, 'x');
+        ASSERT_TRUE(compose_at(0, "%s", text.c_str()));
+        EXPECT_EQ(flushed_line(), text + "\n");
+        EXPECT_EQ(std::string(report_line + report_columns, report_line_size - report_columns),
+                  std::string(report_line_size - report_columns, '\0'));
+        ASSERT_TRUE(compose_at(2, "%s", "ok"));
+        EXPECT_EQ(flushed_line(), padded("  ok"));
     }
 }
 

@@ -185,7 +185,7 @@ TEST(walk, a_host_failure_is_said_on_standard_error_and_ends_with_status_3)
                   }));
     EXPECT_EQ(result.errors,
               "morvelis: could not read C:\\WORK\\CLOSED\\*.*: fake failure 12\n"
-              "morvelis: could not read to its end C:\\WORK\\CUT\\*.*: fake failure 5\n");
+              "morvelis: could not read to its end C:\\WORK\\CUT\\: fake failure 5\n");
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(fake_open_searches(), 0);
 

@@ -7,10 +7,13 @@
 #include <time.h>
 
 #include "platform/dos_time.h"
+#include "platform/posix/civil_time.h"
+#include "platform/posix/zone_changes.h"
 
 namespace {
 
-// localtime_r need not read the zone itself; tzset does, and once is enough.
+// localtime_r need not read the zone itself; tzset does, and once is enough
+// until TZ changes.
 bool read_zone()
 {
     tzset();
@@ -24,14 +27,24 @@ void ensure_zone_read()
 }
 
 // glibc's localtime_r takes a process-wide lock, which the threads that
-// read ahead would fight over. So the UTC offset is learnt once per UTC day
-// and the date is computed from it; a day on which the offset changes, or on
-// which localtime_r disagrees with the computation at all (a zone with leap
-// seconds), is marked and each of its moments goes to localtime_r. Two
-// changes within one UTC day that cancel out would be missed: no zone has
-// them.
-constexpr long long first_day = 3650 - 2;   // 1979-12-30, days since 1970
-constexpr long long last_day = 50404 + 2;  // 2108-01-02
+// read ahead would fight over. So a UTC day's offset is learnt once from
+// localtime_r and the dates of its moments are computed from it, but only on
+// a day that the zone's own definition proves to keep one offset throughout.
+//
+// Why that is exact: localtime_r's answer can change only where the zone's
+// definition lets it (a transition of its zone file, a leap second and the
+// second after it, a change of the rule string that ends the file or that TZ
+// holds), and read_zone_changes marks every UTC day into which one of these
+// falls, reading the definition where the C library reads it, and whatever
+// else it might read. On a day left unmarked, localtime_r therefore maps
+// every moment by one offset, the one it gives at the day's start (local
+// time minus UTC, leap seconds included, so no tm_gmtoff is needed). The
+// day's end is asked too, so that even a definition read otherwise than the
+// C library reads it cannot hide a single change. A marked day goes to
+// localtime_r for each moment, and so does every moment when the zone could
+// not be read so or strays more than two days from UTC.
+constexpr long long first_day = zone_first_day;
+constexpr long long last_day = zone_last_day;
 constexpr std::int32_t mixed = 1;
 constexpr std::int32_t seen_once = 2;
 constexpr std::int32_t offset_bias = 1 << 20;
@@ -40,57 +53,42 @@ constexpr std::int32_t offset_bias = 1 << 20;
 // and the offset plus offset_bias, mixed, or seen_once (low half); a slot of
 // another generation is not known yet. A day is learnt the second time it is
 // met: learning costs two calls of localtime_r, a tree with few files a day
-// would pay more for it than it saves. A change of TZ starts a new generation, so
-// what a thread learnt of the old zone cannot be taken for the new one.
+// would pay more for it than it saves. Each reading of the zone starts a new
+// generation, so what a thread learnt of the old zone cannot be taken for
+// the new one.
 std::atomic<std::uint64_t> day_offsets[last_day - first_day + 1];
-std::atomic<std::uint32_t> generation{1};
-
-struct civil {
-    long long year;
-    int month, day, hour, minute, second;
+// Read at every conversion by every thread: on a cache line of its own, so
+// that no variable written beside it (the report's, say) takes the line
+// away from them at each write.
+struct alignas(64) zone_generation {
+    std::atomic<std::uint32_t> value{1};
 };
+zone_generation generation;
+// Written by host_zone_check before it starts a generation, read after.
+zone_changes zone;
 
-long long floor_div(long long a, long long b) { return a / b - (a % b < 0 ? 1 : 0); }
-
-// After Howard Hinnant's days-to-civil algorithm.
-civil civil_from_seconds(long long seconds)
+// How far local time, as localtime_r breaks `moment` down, is ahead of it.
+bool local_offset(long long moment, long long *offset)
 {
-    long long days = floor_div(seconds, 86400);
-    int in_day = static_cast<int>(seconds - days * 86400);
-    long long z = days + 719468;
-    long long era = floor_div(z, 146097);
-    long long doe = z - era * 146097;
-    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    long long mp = (5 * doy + 2) / 153;
-    int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    return {yoe + era * 400 + (month <= 2 ? 1 : 0), month, day, in_day / 3600, in_day / 60 % 60,
-            in_day % 60};
-}
-
-bool agrees(std::time_t moment, long offset, const std::tm &local)
-{
-    civil c = civil_from_seconds(static_cast<long long>(moment) + offset);
-    return c.year == local.tm_year + 1900LL && c.month == local.tm_mon + 1 &&
-           c.day == local.tm_mday && c.hour == local.tm_hour && c.minute == local.tm_min &&
-           c.second == local.tm_sec;
+    std::tm local;
+    if (!host_local_time(static_cast<std::time_t>(moment), &local))
+        return false;
+    long long seconds =
+        days_from_civil(local.tm_year + 1900LL, local.tm_mon + 1, local.tm_mday) * 86400 +
+        local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    *offset = seconds - moment;
+    return *offset >= -zone_offset_limit && *offset <= zone_offset_limit;
 }
 
 std::int32_t learn_day(long long day)
 {
-    std::time_t start = static_cast<std::time_t>(day * 86400);
-    std::time_t moments[2] = {start, start + 86399};
-    long offset = 0;
-    for (int i = 0; i < 2; ++i) {
-        std::tm local;
-        if (!host_local_time(moments[i], &local))
-            return mixed;
-        if (i == 0)
-            offset = local.tm_gmtoff;
-        if (local.tm_gmtoff != offset || !agrees(moments[i], offset, local))
-            return mixed;
-    }
+    if (!zone.known || zone.changes.test(static_cast<std::size_t>(day - first_day)))
+        return mixed;
+    long long start = day * 86400;
+    long long offset = 0, end_offset = 0;
+    if (!local_offset(start, &offset) || !local_offset(start + 86399, &end_offset) ||
+        end_offset != offset)
+        return mixed;
     return static_cast<std::int32_t>(offset) + offset_bias;
 }
 
@@ -120,19 +118,19 @@ bool host_local_time(std::time_t moment, std::tm *out)
 
 void host_dos_time(std::time_t moment, std::uint16_t *date, std::uint16_t *time)
 {
+    std::uint32_t now = generation.value.load(std::memory_order_acquire);
     long long day = floor_div(static_cast<long long>(moment), 86400);
-    // No zone is more than a day away from UTC, so these are outside the
-    // DOS range everywhere.
-    if (day < first_day) {
-        pack_dos_time(0, 1, 1, 0, 0, 0, date, time);
-        return;
-    }
-    if (day > last_day) {
-        pack_dos_time(1LL << 62, 1, 1, 0, 0, 0, date, time);
+    if (day < first_day || day > last_day) {
+        // Outside the DOS range in any zone within two days of UTC.
+        if (!zone.known)
+            pack_slowly(moment, date, time);
+        else if (day < first_day)
+            pack_dos_time(0, 1, 1, 0, 0, 0, date, time);
+        else
+            pack_dos_time(1LL << 62, 1, 1, 0, 0, 0, date, time);
         return;
     }
     std::atomic<std::uint64_t> &slot = day_offsets[day - first_day];
-    std::uint32_t now = generation.load(std::memory_order_acquire);
     std::uint64_t held = slot.load(std::memory_order_relaxed);
     if (static_cast<std::uint32_t>(held >> 32) != now) {
         slot.store(std::uint64_t{now} << 32 | static_cast<std::uint32_t>(seen_once),
@@ -150,19 +148,24 @@ void host_dos_time(std::time_t moment, std::uint16_t *date, std::uint16_t *time)
         pack_slowly(moment, date, time);
         return;
     }
-    civil c = civil_from_seconds(static_cast<long long>(moment) + (known - offset_bias));
+    civil_time c = civil_from_seconds(static_cast<long long>(moment) + (known - offset_bias));
     pack_dos_time(c.year, c.month, c.day, c.hour, c.minute, c.second, date, time);
 }
 
 void host_zone_check()
 {
-    const char *zone = std::getenv("TZ");
-    bool set = zone != nullptr;
-    if (table_zone_known && table_zone_set == set && (!set || table_zone == zone))
+    const char *tz = std::getenv("TZ");
+    bool set = tz != nullptr;
+    if (table_zone_known && table_zone_set == set && (!set || table_zone == tz))
         return;
-    if (table_zone_known)
-        generation.fetch_add(1, std::memory_order_acq_rel);
     table_zone_known = true;
     table_zone_set = set;
-    table_zone = set ? zone : "";
+    table_zone = set ? tz : "";
+    // The C library reads the zone in tzset, and here it is read at once
+    // after from the same TZ and files; ensure_zone_read first, so that its
+    // own tzset cannot come later and read a zone file changed since.
+    ensure_zone_read();
+    tzset();
+    read_zone_changes(&zone);
+    generation.value.fetch_add(1, std::memory_order_acq_rel);
 }

@@ -1,4 +1,4 @@
-// The host's local time zone, read once.
+// The host's local time zone.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,8 @@ bool host_local_time(std::time_t moment, std::tm *out);
 // pack_dos_time give together, but safe and fast on many threads at once.
 void host_dos_time(std::time_t moment, std::uint16_t *date, std::uint16_t *time);
 
-// Forgets what host_dos_time has learnt of the zone when TZ is no longer
-// what it was. Call it on one thread while no other converts.
+// Reads the zone (tzset and its definition) the first time, and again when
+// TZ is no longer what it was, forgetting what host_dos_time has learnt of
+// the old one. Until the first call every conversion asks localtime_r. Call
+// it on one thread while no other converts.
 void host_zone_check();

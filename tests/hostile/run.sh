@@ -383,6 +383,19 @@ times() {
     case_run times-no-zone "$root" env -u TZ -- "$dos_root\\local"
 }
 
+# A zone an hour ahead of UTC from 10:00 to 11:00 UTC on 2026-04-10 only,
+# so that the UTC day begins and ends at one offset: the files written in
+# that hour are 11:00 to 11:59 local, and a report from 11:00 local holds
+# them with those times.
+zone_changes_twice() {
+    local t from=4/10/126
+    [ "$order" = eu ] && from=10/4/126
+    for t in 09:30:00 09:59:58 10:00:00 10:30:00 10:40:00 10:50:00 10:59:58 11:00:00 12:00:00; do
+        file "zone/u${t//:/}" "2026-04-10 $t" 1
+    done
+    case_run zone-changes-twice "$root" env TZ=AAA0BBB,J100/10,J100/12 -- "$dos_root\\zone" "$from" 11:00
+}
+
 # A working directory that has been removed, or that DOS could not hold
 # (more than 63 characters): the program says so rather than walk another
 # directory. One of exactly 63 characters still serves.
@@ -449,6 +462,7 @@ deep_chain
 churn
 swapped_link
 times
+zone_changes_twice
 working_directory
 closed_pipe
 

@@ -1,0 +1,38 @@
+#include "platform/posix/civil_time.h"
+
+// Both conversions after Howard Hinnant's days_from_civil and
+// civil_from_days: years counted from March, so that February's leap day
+// falls at the end of each.
+
+long long floor_div(long long a, long long b) { return a / b - (a % b < 0 ? 1 : 0); }
+
+long long days_from_civil(long long year, int month, int day)
+{
+    long long y = month <= 2 ? year - 1 : year;
+    long long era = floor_div(y, 400);
+    long long yoe = y - era * 400;
+    long long doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+civil_time civil_from_seconds(long long seconds)
+{
+    long long days = floor_div(seconds, 86400);
+    int in_day = static_cast<int>(seconds % 86400 < 0 ? seconds % 86400 + 86400 : seconds % 86400);
+    long long z = days + 719468;
+    long long era = floor_div(z, 146097);
+    long long doe = z - era * 146097;
+    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    long long mp = (5 * doy + 2) / 153;
+    int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    return {yoe + era * 400 + (month <= 2 ? 1 : 0), month, day, in_day / 3600, in_day / 60 % 60,
+            in_day % 60};
+}
+
+bool is_leap_year(long long year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
