@@ -1,38 +1,20 @@
 // Hostile command lines, each with the whole of what the program prints
 // after its banner and the status it ends with: every argument count, empty
-// arguments, a path of 100,000 bytes, control characters and bytes that are
-// not UTF-8, and dates that the scan pattern reads in its own way.
+// arguments, arguments of 100,000 bytes, control characters and bytes that
+// are not UTF-8, and dates that the scan pattern reads in its own way.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "app/date_order.h"
 #include "platform/fake/fake_volume.h"
 #include "tests/capture.h"
+#include "tests/report_text.h"
 
 namespace {
 
 const bool us = date_order == month_first;
-
-std::string header(const std::string &text)
-{
-    std::string line = text + "\n";
-    return line + std::string(line.size() < 78 ? 78 - line.size() : 0, ' ') + "\n";
-}
-
-// A file line as the month-first build prints it, in this build's order.
-std::string file_line(std::string line)
-{
-    if (!us) {
-        std::swap(line[53], line[56]);
-        std::swap(line[54], line[57]);
-    }
-    return line + "\n";
-}
-
-std::string totals(const std::string &text) { return std::string(78, ' ') + "\n" + text + "\n"; }
 
 const std::string readme = file_line("    C:\\WORK\\README.TXT ..............................08/01/88 00:00:00    1200");
 const std::string memo = file_line("    C:\\WORK\\LETTERS\\MEMO.TXT ........................08/29/88 10:00:00     812");
@@ -41,24 +23,12 @@ const std::string both_files =
 const std::string memo_only = memo + totals("     Total Space Occupied (1 files) ..................................     812");
 const std::string no_file = totals("     Total Space Occupied (0 files) ..................................       0");
 
-const char *const date_0829 = us ? "8/29/88" : "29/8/88";
+const char *const date_0801 = date_argument("8/1/88", "1/8/88");
+const std::string shown_0801 = us ? "08/01/88" : "01/08/88";
+const char *const date_0829 = date_argument("8/29/88", "29/8/88");
 const std::string shown_0829 = us ? "08/29/88" : "29/08/88";
 const std::string date_message = us ? "date should be entered as 'mm/dd/yy': " : "date should be entered as 'dd/mm/yy': ";
-
-const std::string usage =
-    std::string("               (an ULSA info of all files >= given date/time)\n"
-                "                default = 01/01/80 00:00\n"
-                "syntax:\n"
-                "  --- <path> ----+----------------------------------!\n"
-                "                 !                                  !\n") +
-    (us ? "                 +--- <mm/dd/yy> ---+---------------+\n"
-        : "                 +--- <dd/mm/yy> ---+---------------+\n") +
-    "                 !                  !               !\n"
-    "                 !                  +--- <hh:mm> ---+ (24-hour clock)\n"
-    "                 !                                  !\n"
-    "                 +------------- today --------------+ (00:00)\n"
-    "\n"
-    "where <path> can be either a directory name or a 'wildcard'\n";
+const std::string time_message = "time should be entered as 'hh:mn' (24-hour clock): ";
 
 struct argument_case {
     std::vector<std::string> arguments;  // the user's, after the program's name
@@ -81,17 +51,13 @@ protected:
     static void check(const std::vector<argument_case> &cases)
     {
         for (const argument_case &c : cases) {
-            std::vector<const char *> argv{"morvelis"};
+            run_result result = run_program(c.arguments);
+            std::string shown = std::to_string(c.arguments.size()) + " arguments:";
             for (const std::string &argument : c.arguments)
-                argv.push_back(argument.c_str());
-            testing::internal::CaptureStdout();
-            int status = morvelis_main(static_cast<int>(argv.size()), argv.data());
-            std::string output = testing::internal::GetCapturedStdout();
-            std::size_t banner_end = output.find('\n', output.find('\n') + 1);
-            ASSERT_NE(banner_end, std::string::npos);
-            std::string shown = c.arguments.empty() ? "(none)" : c.arguments[0].substr(0, 60);
-            EXPECT_EQ(output.substr(banner_end + 1), c.output) << c.arguments.size() << ": " << shown;
-            EXPECT_EQ(status, c.status) << c.arguments.size() << ": " << shown;
+                shown += " [" + argument.substr(0, 40) + "]";
+            EXPECT_EQ(result.output, c.output) << shown;
+            EXPECT_EQ(result.status, c.status) << shown;
+            EXPECT_EQ(result.errors, "") << shown;
         }
     }
 };
@@ -99,27 +65,29 @@ protected:
 TEST_F(arguments, every_count_from_none_to_five_after_the_name)
 {
     check({
-        {{}, usage, 0},
+        {{}, usage(), 0},
         {{"C:\\WORK"}, header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK") + both_files, 0},
         {{"C:\\WORK", date_0829}, header("Ulsa details (>= " + shown_0829 + " 00:00) for C:\\WORK") + memo_only, 0},
+        {{"C:\\WORK", date_0801}, header("Ulsa details (>= " + shown_0801 + " 00:00) for C:\\WORK") + both_files, 0},
         {{"C:\\WORK", date_0829, "10:01"}, header("Ulsa details (>= " + shown_0829 + " 10:01) for C:\\WORK") + no_file, 0},
+        {{"C:\\WORK", date_0801, "9:30"}, header("Ulsa details (>= " + shown_0801 + " 09:30) for C:\\WORK") + memo_only, 0},
         // From four arguments on, the time is not read at all.
         {{"C:\\WORK", date_0829, "10:01", "x"}, header("Ulsa details (>= " + shown_0829 + " 00:00) for C:\\WORK") + memo_only, 0},
+        {{"C:\\WORK", date_0801, "9:30", "x"}, header("Ulsa details (>= " + shown_0801 + " 00:00) for C:\\WORK") + both_files, 0},
         {{"C:\\WORK", date_0829, "99:99", "x", "y"}, header("Ulsa details (>= " + shown_0829 + " 00:00) for C:\\WORK") + memo_only, 0},
+        {{"C:\\WORK", date_0801, "99:99", "x", "y"}, header("Ulsa details (>= " + shown_0801 + " 00:00) for C:\\WORK") + both_files, 0},
     });
 }
 
 TEST_F(arguments, an_empty_vector_without_even_the_name_gets_the_usage)
 {
     const char *argv[] = {nullptr};
-    testing::internal::CaptureStdout();
-    int status = morvelis_main(0, argv);
-    std::string output = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, 0);
-    ASSERT_GE(output.size(), usage.size());
-    EXPECT_EQ(output.substr(output.size() - usage.size()), usage);
-    EXPECT_EQ(output.substr(output.find('\n') + 1, 63),
-              "*** MORVELIS - Ulsa Report based on Date, Version TANKO1.2 ***\n");
+    run_result result = run_whole(0, argv);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.errors, "");
+    // The banner's own line, then the usage at once.
+    EXPECT_EQ(result.output.substr(result.output.find('\n') + 1),
+              "*** MORVELIS - Ulsa Report based on Date, Version TANKO1.2 ***\n" + usage());
 }
 
 TEST_F(arguments, empty_arguments)
@@ -128,7 +96,8 @@ TEST_F(arguments, empty_arguments)
         // An empty path is the current directory.
         {{""}, header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK\\") + both_files, 0},
         {{"", ""}, date_message, 1},
-        {{"C:\\WORK", "1/1/88", ""}, "time should be entered as 'hh:mn' (24-hour clock): ", 1},
+        {{"", "", ""}, date_message, 1},
+        {{"C:\\WORK", "1/1/88", ""}, time_message, 1},
         {{"", "", "", "", ""}, date_message, 1},
     });
 }
@@ -140,7 +109,6 @@ TEST_F(arguments, paths_of_100000_bytes)
     std::string components;
     while (components.size() < 100000)
         components += "a/";
-    std::string blanks = std::string(99993, ' ') + "C:\\WORK";
     check({
         // The last name is cut to 8.3, as any long name is.
         {{names},
@@ -151,7 +119,28 @@ TEST_F(arguments, paths_of_100000_bytes)
         {{separators}, "path too long: " + separators, 1},
         {{components}, "path too long: " + components, 1},
         // Leading blanks are dropped, however many.
-        {{blanks}, header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK") + both_files, 0},
+        {{std::string(99993, ' ') + "C:\\WORK"}, header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK") + both_files, 0},
+        {{std::string(100000, ' ') + "C:\\WORK"}, header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK") + both_files, 0},
+    });
+}
+
+TEST_F(arguments, dates_and_times_of_100000_bytes)
+{
+    std::string year(100000, '9');
+    std::string zeros(99998, '0');
+    std::string slashes(100000, '/');
+    check({
+        // A year of 100,000 digits is shown whole, though the header then no
+        // longer fits the line buffer; its filler line is empty, as for any
+        // header past 78 columns. As a year beyond 16 bits it selects nothing.
+        {{"C:\\WORK", "1/1/" + year}, header("Ulsa details (>= 01/01/" + year + " 00:00) for C:\\WORK") + no_file, 0},
+        // And its path is masked as the line buffer masks it.
+        {{"C:\\W\x01RK", "1/1/" + year},
+         header("Ulsa details (>= 01/01/" + year + " 00:00) for C:\\W?RK") +
+             padded("no files found in the directory C:\\W?RK\\*.*"),
+         0},
+        {{"C:\\WORK", "1/1/88", "1:" + zeros}, header("Ulsa details (>= 01/01/88 01:00) for C:\\WORK") + both_files, 0},
+        {{"C:\\WORK", "1/1/88", slashes}, time_message + slashes, 1},
     });
 }
 
@@ -163,17 +152,34 @@ TEST_F(arguments, control_characters_and_bytes_that_are_not_utf8)
          header("Ulsa details (>= 01/01/80 00:00) for C:\\WO?[2JRK?\\") +
              padded("no files found in the directory C:\\WO?[2JRK?\\*.*"),
          0},
+        {{"C:\\WORK\\\x1b]0;x\x07"},  // a directory that does not exist
+         header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK\\?]0;x?") +
+             padded("no files found in the directory C:\\WORK\\?]0;x?\\*.*"),
+         0},
+        {{"C:\\WORK\\*\r"},  // a wildcard that matches nothing
+         header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK\\*?") +
+             padded("no files found in the directory C:\\WORK\\*?"),
+         0},
+        {{"\n\t\x7f"},  // a name in the current directory
+         header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK\\???") +
+             padded("no files found in the directory C:\\WORK\\???\\*.*"),
+         0},
         {{"C:\\\xff\xfe\xc3("},
          header("Ulsa details (>= 01/01/80 00:00) for C:\\\xff\xfe\xc3(") +
              "no files found in the directory C:\\\xff\xfe\xc3(\\*.*                                   \n",
+         0},
+        {{"C:\\WORK\\\xc3(\xff"},
+         header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK\\\xc3(\xff") +
+             "no files found in the directory C:\\WORK\\\xc3(\xff\\*.*                               \n",
          0},
         // In a message: the argument as it was typed, as its %s prints it.
         {{"C:\\WORK", "\x1b" "1/1/88"}, date_message + "\x1b" "1/1/88", 1},
         {{"C:\\WORK", "\xff/1/88"}, date_message + "\xff/1/88", 1},
         {{"C:\\WORK", "1/1/88", "\r10:00"}, header("Ulsa details (>= 01/01/88 10:00) for C:\\WORK") + both_files, 0},
-        {{"C:\\WORK", "1/1/88", "10\n:00"}, "time should be entered as 'hh:mn' (24-hour clock): 10\n:00", 1},
+        {{"C:\\WORK", "1/1/88", "10\n:00"}, time_message + "10\n:00", 1},
         // Trailing bytes after the last number are never read.
         {{"C:\\WORK", "1/1/88\x7f\xff"}, header("Ulsa details (>= 01/01/88 00:00) for C:\\WORK") + both_files, 0},
+        {{"C:\\WORK", "1/1/88\x1b[2J"}, header("Ulsa details (>= 01/01/88 00:00) for C:\\WORK") + both_files, 0},
     });
 }
 
@@ -190,7 +196,9 @@ TEST_F(arguments, dates_read_as_the_scan_pattern_reads_them)
         {{"C:\\WORK", "1/1/00000000000000000000088"},
          header("Ulsa details (>= 01/01/88 00:00) for C:\\WORK") + both_files, 0},
         {{"C:\\WORK", "+1/+1/+88"}, header("Ulsa details (>= 01/01/88 00:00) for C:\\WORK") + both_files, 0},
+        // White space before each number is skipped, whatever its kind.
         {{"C:\\WORK", " 1/ 1/ 88"}, header("Ulsa details (>= 01/01/88 00:00) for C:\\WORK") + both_files, 0},
+        {{"C:\\WORK", "\t1/\n1/\v88"}, header("Ulsa details (>= 01/01/88 00:00) for C:\\WORK") + both_files, 0},
         // A '/' must follow its number directly.
         {{"C:\\WORK", "1 /1/88"}, date_message + "1 /1/88", 1},
         {{"C:\\WORK", "1/1/88/"}, header("Ulsa details (>= 01/01/88 00:00) for C:\\WORK") + both_files, 0},

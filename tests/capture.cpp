@@ -1,33 +1,35 @@
 #include "tests/capture.h"
 
-#include <gtest/gtest.h>
-
-#include <vector>
-
 #include "app/app.h"
+#include "report/report.h"
 
-run_result run_program(std::initializer_list<const char *> arguments)
+run_result run_whole(int argc, const char *const *argv)
 {
-    std::vector<const char *> argv{"morvelis"};
-    argv.insert(argv.end(), arguments);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    int status = morvelis_main(static_cast<int>(argv.size()), argv.data());
+    int status = morvelis_main(argc, argv);
     std::string errors = testing::internal::GetCapturedStderr();
     std::string output = testing::internal::GetCapturedStdout();
+    return {output, status, errors};
+}
 
+run_result run_program(const std::vector<std::string> &arguments)
+{
+    std::vector<const char *> argv{"morvelis"};
+    for (const std::string &argument : arguments)
+        argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    run_result result = run_whole(static_cast<int>(argv.size() - 1), argv.data());
+
+    const std::string &output = result.output;
     std::size_t first = output.find('\n');
     std::size_t second = first == std::string::npos ? first : output.find('\n', first + 1);
     EXPECT_NE(second, std::string::npos) << "no banner in: " << output;
     EXPECT_EQ(output.substr(first + 1, second - first),
               "*** MORVELIS - Ulsa Report based on Date, Version TANKO1.2 ***\n");
-    return {second == std::string::npos ? output : output.substr(second + 1), status, errors};
+    if (second != std::string::npos)
+        result.output.erase(0, second + 1);
+    return result;
 }
 
-std::string padded(const std::string &text)
-{
-    std::string line = text;
-    if (line.size() < 78)
-        line.append(78 - line.size(), ' ');
-    return line + "\n";
-}
+std::string flushed_line() { return printed_by(flush_report_line); }

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/settings.h"
 #include "platform/fake/fake_volume.h"
+#include "tests/capture.h"
 
 namespace {
 
@@ -19,9 +20,8 @@ completion complete(const char *argument)
 {
     char out[path_size] = "untouched";
     path_has_wildcards = false;
-    testing::internal::CaptureStdout();
-    bool completed = complete_path(argument, out);
-    std::string message = testing::internal::GetCapturedStdout();
+    bool completed = false;
+    std::string message = printed_by([&] { completed = complete_path(argument, out); });
     return {completed, completed ? out : "", path_has_wildcards, message};
 }
 

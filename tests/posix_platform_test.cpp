@@ -18,95 +18,22 @@
 #include <gtest/gtest.h>
 
 #include "tests/find_all.h"
+#include "tests/platform_contract.h"
+#include "tests/posix_fixture.h"
 
 namespace {
-
-std::vector<std::string> names_of(const std::vector<found_entry> &entries)
-{
-    std::vector<std::string> names;
-    for (const found_entry &entry : entries)
-        names.push_back(entry.name);
-    return names;
-}
-
-std::vector<std::string> find_names(const std::string &pattern, std::uint8_t mask = all_but_volume)
-{
-    return names_of(find_all(pattern, mask));
-}
-
-const found_entry *entry_named(const std::vector<found_entry> &entries, const std::string &name)
-{
-    for (const found_entry &entry : entries) {
-        if (entry.name == name)
-            return &entry;
-    }
-    return nullptr;
-}
-
-// Seconds since 1970 of a UTC moment, without relying on timegm.
-std::time_t utc(int year, int month, int day, int hour, int minute, int second)
-{
-    // Days from civil, after Howard Hinnant's algorithm.
-    int y = month <= 2 ? year - 1 : year;
-    int era = (y >= 0 ? y : y - 399) / 400;
-    int yoe = y - era * 400;
-    int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    long long days = static_cast<long long>(era) * 146097 + doe - 719468;
-    return static_cast<std::time_t>(days * 86400 + hour * 3600 + minute * 60 + second);
-}
-
-std::uint16_t dos_date(int year, int month, int day)
-{
-    return static_cast<std::uint16_t>((year - 1980) << 9 | month << 5 | day);
-}
-
-std::uint16_t dos_time(int hour, int minute, int second)
-{
-    return static_cast<std::uint16_t>(hour << 11 | minute << 5 | second / 2);
-}
-
-std::string dos_form(const std::string &host_path)
-{
-    std::string dos = "C:";
-    for (char c : host_path)
-        dos += c == '/' ? '\\' : c;
-    return dos;
-}
 
 class posix_platform : public testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("TZ", "UTC", 1);
-        tzset();
-        saved_cwd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ASSERT_GE(saved_cwd, 0);
-        const char *tmp = std::getenv("TMPDIR");
-        std::string base = tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
-        std::string templ = base + "/morvelis-platform-XXXXXX";
-        std::vector<char> buffer(templ.begin(), templ.end());
-        buffer.push_back('\0');
-        ASSERT_NE(mkdtemp(buffer.data()), nullptr) << std::strerror(errno);
-        char real[PATH_MAX];
-        ASSERT_NE(realpath(buffer.data(), real), nullptr);
-        root = real;
-        dos_root = dos_form(root);
+        contract_set_up();
+        dos_root = contract_path("");
+        for (char c : dos_root.substr(2))
+            root += c == '\\' ? '/' : c;
     }
 
-    void TearDown() override
-    {
-        if (saved_cwd >= 0) {
-            EXPECT_EQ(fchdir(saved_cwd), 0);
-            close(saved_cwd);
-        }
-        if (!root.empty()) {
-            std::string command = "chmod -R u+rwx '" + root + "' && rm -rf '" + root + "'";
-            EXPECT_EQ(std::system(command.c_str()), 0);
-        }
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
+    void TearDown() override { contract_tear_down(); }
 
     std::string host(const std::string &relative) const { return root + "/" + relative; }
 
@@ -115,12 +42,6 @@ protected:
         timespec times[2] = {{moment, 0}, {moment, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, host(relative).c_str(), times, flags), 0)
             << relative << ": " << std::strerror(errno);
-    }
-
-    bool holds_time(const std::string &relative, std::time_t moment) const
-    {
-        struct stat status;
-        return lstat(host(relative).c_str(), &status) == 0 && status.st_mtime == moment;
     }
 
     void make_file(const std::string &relative, std::time_t moment = utc(1990, 6, 15, 12, 0, 0),
@@ -151,7 +72,6 @@ protected:
         ASSERT_EQ(chdir(relative.empty() ? root.c_str() : host(relative).c_str()), 0);
     }
 
-    int saved_cwd = -1;
     std::string root;      // host path, no trailing '/'
     std::string dos_root;  // the same as a DOS path: C:\tmp\morvelis-platform-...
 };
@@ -159,16 +79,6 @@ protected:
 using names = std::vector<std::string>;
 
 }  // namespace
-
-TEST_F(posix_platform, lists_dot_entries_first_then_names_in_byte_order)
-{
-    for (const char *name : {"b", "B", "a.txt", "Zed", "_x", "-dash", "!bang", ".profile"})
-        make_file(name);
-    make_dir("sub");
-    EXPECT_EQ(find_names(dos_root + "\\*.*"),
-              (names{".", "..", "!bang", "-dash", ".profile", "B", "Zed", "_x", "a.txt", "b",
-                     "sub"}));
-}
 
 TEST_F(posix_platform, matches_the_last_component_with_wildcards_without_case)
 {
@@ -194,29 +104,6 @@ TEST_F(posix_platform, matches_the_last_component_with_wildcards_without_case)
     };
     for (const auto &c : cases)
         EXPECT_EQ(find_names(dos_root + "\\" + c.pattern), c.expected) << c.pattern;
-}
-
-TEST_F(posix_platform, a_search_that_matches_nothing_or_names_nothing_fails)
-{
-    make_file("MEMO.TXT");
-    make_dir("empty");
-    const std::string patterns[] = {
-        dos_root + "\\*.DOC",
-        dos_root + "\\missing\\*.*",
-        dos_root + "\\MEMO.TXT\\*.*",      // a file on the way
-        dos_root + "\\empty\\*.TXT",
-        dos_root + "\\em*\\*.*",           // no wildcards before the last component
-        dos_root + "\\",                   // no name to search for
-        dos_root + "\\empty\\",
-        "",
-        "C:",
-    };
-    for (const std::string &pattern : patterns) {
-        search_record record{};
-        record.handle = 12345;
-        EXPECT_FALSE(find_first(pattern.c_str(), all_but_volume, &record)) << pattern;
-        EXPECT_EQ(record.handle, 0) << pattern;
-    }
 }
 
 TEST_F(posix_platform, resolves_directories_without_case_exact_name_first)
@@ -270,25 +157,7 @@ TEST_F(posix_platform, drive_c_in_either_case_is_the_host_root_and_no_other_driv
         EXPECT_TRUE(find_names(std::string(drive) + "*.*").empty()) << drive;
     EXPECT_EQ(find_names("C:*.*"), (names{".", "..", "MEMO.TXT"}));
     EXPECT_EQ(current_drive(), 2);
-}
-
-TEST_F(posix_platform, the_root_has_no_dot_entries)
-{
-    std::vector<std::string> at_root = find_names("C:\\*.*");
-    ASSERT_FALSE(at_root.empty());
-    EXPECT_NE(at_root[0], ".");
-    EXPECT_NE(at_root[0], "..");
     EXPECT_EQ(find_names("C:\\*.*"), find_names("/*"));
-    // The root reached through "..", and as the working directory.
-    std::string up = dos_root;
-    for (char c : root) {
-        if (c == '/')
-            up += "\\..";
-    }
-    EXPECT_EQ(find_names(up + "\\*.*"), at_root);
-    ASSERT_EQ(chdir("/"), 0);
-    EXPECT_EQ(find_names("*.*"), at_root);
-    EXPECT_EQ(find_names("C:..\\*.*"), at_root);
 }
 
 TEST_F(posix_platform, a_path_without_a_leading_separator_starts_at_the_working_directory)
@@ -310,20 +179,6 @@ TEST_F(posix_platform, a_path_without_a_leading_separator_starts_at_the_working_
     EXPECT_EQ(find_names("C:..\\a\\a\\*.*"), below);
     EXPECT_EQ(find_names(dos_root + "\\a\\*.*"), here);
     EXPECT_EQ(find_names("C:\\" + dos_root.substr(3) + "\\a\\a\\*.*"), below);
-}
-
-TEST_F(posix_platform, empty_components_are_skipped_and_both_separators_work)
-{
-    make_dir("work");
-    make_dir("work/x");
-    make_file("work/x/MEMO.TXT");
-    std::string slashed = "C:" + root;  // C:/tmp/...
-    names expected = {".", "..", "MEMO.TXT"};
-    for (const std::string &pattern :
-         {dos_root + "\\work\\x\\*.*", slashed + "/work/x/*.*", dos_root + "\\work//x\\\\*.*",
-          "C:\\\\" + dos_root.substr(3) + "\\work\\/x/\\*.*", slashed + "/work\\x/*.*",
-          dos_root + "\\.\\work\\.\\x\\*.*"})
-        EXPECT_EQ(find_names(pattern), expected) << pattern;
 }
 
 TEST_F(posix_platform, attributes_follow_type_and_owner_write_bit)
@@ -419,63 +274,17 @@ TEST_F(posix_platform, the_mask_admits_directories_only_when_it_holds_0x10)
     EXPECT_TRUE(find_names(dos_root + "\\sub\\*.*", 0x00).empty());
 }
 
-TEST_F(posix_platform, times_are_local_packed_and_clamped_to_the_dos_range)
+// The times' packing and clamping are the platform contract's; here, the
+// zone: two hours east of UTC, the same moment is two hours later.
+TEST_F(posix_platform, times_are_read_in_the_local_zone)
 {
-    struct {
-        const char *name;
-        std::time_t moment;
-        std::uint16_t date;
-        std::uint16_t time;
-    } cases[] = {
-        {"typical", utc(1988, 8, 1, 13, 45, 31), dos_date(1988, 8, 1), dos_time(13, 45, 30)},
-        {"even", utc(1999, 12, 31, 23, 59, 58), dos_date(1999, 12, 31), dos_time(23, 59, 58)},
-        {"first", utc(1980, 1, 1, 0, 0, 0), dos_date(1980, 1, 1), dos_time(0, 0, 0)},
-        {"just-before", utc(1979, 12, 31, 23, 59, 59), dos_date(1980, 1, 1), dos_time(0, 0, 0)},
-        {"epoch", 0, dos_date(1980, 1, 1), dos_time(0, 0, 0)},
-        {"negative", utc(1960, 5, 5, 5, 5, 5), dos_date(1980, 1, 1), dos_time(0, 0, 0)},
-        {"last", utc(2107, 12, 31, 23, 59, 58), dos_date(2107, 12, 31), dos_time(23, 59, 58)},
-        {"just-after", utc(2107, 12, 31, 23, 59, 59), dos_date(2107, 12, 31), dos_time(23, 59, 58)},
-        {"far-after", utc(2300, 1, 1, 0, 0, 0), dos_date(2107, 12, 31), dos_time(23, 59, 58)},
-    };
-    for (const auto &c : cases) {
-        make_file(c.name, c.moment);
-        if (!holds_time(c.name, c.moment))
-            GTEST_SKIP() << "this file system cannot hold the time of " << c.name;
-    }
-    std::vector<found_entry> found = find_all(dos_root + "\\*.*");
-    for (const auto &c : cases) {
-        const found_entry *entry = entry_named(found, c.name);
-        ASSERT_NE(entry, nullptr) << c.name;
-        EXPECT_EQ(entry->date, c.date) << c.name;
-        EXPECT_EQ(entry->time, c.time) << c.name;
-    }
-
-    // Two hours east of UTC, the same moment is two hours later.
+    make_file("typical", utc(1988, 8, 1, 13, 45, 31));
     setenv("TZ", "XYZ-2", 1);
     tzset();
-    found = find_all(dos_root + "\\typical");
+    std::vector<found_entry> found = find_all(dos_root + "\\typical");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].date, dos_date(1988, 8, 1));
     EXPECT_EQ(found[0].time, dos_time(15, 45, 30));
-}
-
-TEST_F(posix_platform, sizes_are_exact_beyond_four_gigabytes)
-{
-    const off_t big = (off_t{5} << 30) + 3;
-    int fd = open(host("big").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    int truncated = ftruncate(fd, big);
-    int error = errno;
-    close(fd);
-    if (truncated != 0)
-        GTEST_SKIP() << "no sparse file of 5 GiB here: " << std::strerror(error);
-    make_file("small", utc(1990, 1, 1, 0, 0, 0), 4097);
-    make_file("empty", utc(1990, 1, 1, 0, 0, 0), 0);
-    std::vector<found_entry> found = find_all(dos_root + "\\*.*", 0);
-    ASSERT_EQ(names_of(found), (names{"big", "empty", "small"}));
-    EXPECT_EQ(found[0].size, 5368709123LL);
-    EXPECT_EQ(found[1].size, 0);
-    EXPECT_EQ(found[2].size, 4097);
 }
 
 TEST_F(posix_platform, names_are_the_hosts_own_long_ones_included)
@@ -487,75 +296,6 @@ TEST_F(posix_platform, names_are_the_hosts_own_long_ones_included)
         make_file(name);
     EXPECT_EQ(find_names(dos_root + "\\*.*", 0), (names{longest, spaced, utf8}));
     EXPECT_EQ(find_names(dos_root + "\\" + std::string(255, 'l'), 0), names{longest});
-}
-
-TEST_F(posix_platform, an_inner_search_leaves_the_outer_one_where_it_was)
-{
-    for (const char *name : {"a", "b", "c"}) {
-        make_dir(name);
-        for (const char *file : {"1", "2", "3"})
-            make_file(std::string(name) + "/" + file);
-    }
-    make_file("d");
-    names outer;
-    names inner;
-    search_record record{};
-    ASSERT_TRUE(find_first((dos_root + "\\*.*").c_str(), all_but_volume, &record));
-    do {
-        outer.push_back(record.name);
-        if (record.attribute != attr_directory || record.name[0] == '.')
-            continue;
-        search_record below{};
-        ASSERT_TRUE(find_first((dos_root + "\\" + record.name + "\\*.*").c_str(), 0, &below));
-        do
-            inner.push_back(std::string(record.name) + "/" + below.name);
-        while (find_next(&below));
-    } while (find_next(&record));
-    EXPECT_EQ(outer, (names{".", "..", "a", "b", "c", "d"}));
-    EXPECT_EQ(inner, (names{"a/1", "a/2", "a/3", "b/1", "b/2", "b/3", "c/1", "c/2", "c/3"}));
-}
-
-TEST_F(posix_platform, forty_levels_can_search_at_once)
-{
-    std::string path;
-    std::vector<std::string> patterns;
-    for (int level = 0; level < 40; ++level) {
-        path += (level == 0 ? "" : "/") + std::string("d") + std::to_string(level);
-        make_dir(path);
-        make_file(path + "/f");
-    }
-    std::vector<search_record> records(40);
-    std::string dos = dos_root;
-    for (int level = 0; level < 40; ++level) {
-        dos += "\\d" + std::to_string(level);
-        ASSERT_TRUE(find_first((dos + "\\*.*").c_str(), all_but_volume, &records[level])) << level;
-        EXPECT_STREQ(records[level].name, ".");
-    }
-    for (int level = 39; level >= 0; --level) {
-        names rest;
-        while (find_next(&records[level]))
-            rest.push_back(records[level].name);
-        names expected = {"..", "f"};
-        if (level < 39)
-            expected.insert(expected.begin() + 1, "d" + std::to_string(level + 1));
-        EXPECT_EQ(rest, expected) << level;
-    }
-}
-
-TEST_F(posix_platform, find_close_ends_a_search_early_and_is_harmless_twice)
-{
-    make_file("one");
-    make_file("two");
-    search_record record{};
-    ASSERT_TRUE(find_first((dos_root + "\\*.*").c_str(), 0, &record));
-    EXPECT_STREQ(record.name, "one");
-    find_close(&record);
-    EXPECT_EQ(record.handle, 0);
-    EXPECT_FALSE(find_next(&record));
-    find_close(&record);
-    search_record never_opened{};
-    find_close(&never_opened);
-    EXPECT_EQ(find_names(dos_root + "\\*.*", 0), (names{"one", "two"}));
 }
 
 TEST_F(posix_platform, an_unreadable_directory_is_a_failed_search)
@@ -587,27 +327,6 @@ TEST_F(posix_platform, current_directory_of_c_is_the_working_directory_in_dos_fo
     ASSERT_EQ(current_directory(3, out, sizeof out, &length), directory_status::ok);
     EXPECT_STREQ(out, "");
     EXPECT_EQ(length, 0u);
-}
-
-TEST_F(posix_platform, current_directory_too_long_for_the_buffer_is_cut_with_its_full_length)
-{
-    std::string relative = "a-component-of-forty-characters-exactly";
-    make_dir(relative);
-    make_dir(relative + "/" + relative);
-    enter(relative + "/" + relative);
-    std::string expected = dos_root.substr(3) + "\\" + relative + "\\" + relative;
-    ASSERT_GT(expected.size(), 64u);
-    char out[64];
-    std::memset(out, '#', sizeof out);
-    std::size_t length = 0;
-    ASSERT_EQ(current_directory(3, out, sizeof out, &length), directory_status::ok);
-    EXPECT_EQ(length, expected.size());
-    EXPECT_EQ(std::string(out), expected.substr(0, 63));
-
-    char tiny[1] = {'#'};
-    ASSERT_EQ(current_directory(3, tiny, sizeof tiny, &length), directory_status::ok);
-    EXPECT_EQ(tiny[0], '\0');
-    EXPECT_EQ(length, expected.size());
 }
 
 // Past PATH_MAX, getcwd says ERANGE: the directory is still too long, not

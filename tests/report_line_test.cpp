@@ -8,15 +8,9 @@
 
 #include "report/report.h"
 #include "tests/capture.h"
+#include "tests/report_text.h"
 
 namespace {
-
-std::string flushed()
-{
-    testing::internal::CaptureStdout();
-    flush_report_line();
-    return testing::internal::GetCapturedStdout();
-}
 
 TEST(report_line, later_text_covers_earlier_text_and_its_terminator)
 {
@@ -25,23 +19,23 @@ TEST(report_line, later_text_covers_earlier_text_and_its_terminator)
     ASSERT_TRUE(compose_at(4, "%s", "ABCDEFGHIJKL"));
     ASSERT_TRUE(compose_at(8, "%d", 7));
     // The first write ends at column 15 and its terminator shows as a blank.
-    EXPECT_EQ(flushed(), "    ABCD7 GHIJKL " + std::string(61, '.') + "\n");
+    EXPECT_EQ(flushed_line(), "    ABCD7 GHIJKL " + std::string(61, '.') + "\n");
 }
 
 TEST(report_line, a_header_newline_leaves_a_line_of_the_remaining_blanks)
 {
     reset_report();
     ASSERT_TRUE(compose_at(0, "%s\n", "twelve chars"));
-    EXPECT_EQ(flushed(), "twelve chars\n" + std::string(78 - 13, ' ') + "\n");
+    EXPECT_EQ(flushed_line(), "twelve chars\n" + std::string(78 - 13, ' ') + "\n");
 }
 
 TEST(report_line, text_past_column_77_grows_that_line_only)
 {
     reset_report();
     ASSERT_TRUE(compose_at(70, "%8lld", 32212254720LL));
-    EXPECT_EQ(flushed(), std::string(70, ' ') + "32212254720\n");
+    EXPECT_EQ(flushed_line(), std::string(70, ' ') + "32212254720\n");
     ASSERT_TRUE(compose_at(0, "%s", "next"));
-    EXPECT_EQ(flushed(), padded("next"));
+    EXPECT_EQ(flushed_line(), padded("next"));
 }
 
 TEST(report_line, text_past_the_buffer_is_refused_whole)
@@ -52,7 +46,7 @@ TEST(report_line, text_past_the_buffer_is_refused_whole)
     EXPECT_FALSE(compose_at(10, "%s", huge.c_str()));
     EXPECT_FALSE(compose_at(static_cast<int>(report_line_size), "%s", ""));
     EXPECT_FALSE(compose_at(-1, "%s", ""));
-    EXPECT_EQ(flushed(), padded("kept"));
+    EXPECT_EQ(flushed_line(), padded("kept"));
 }
 
 TEST(report_line, dots_end_at_column_77_and_start_anywhere)
@@ -60,7 +54,7 @@ TEST(report_line, dots_end_at_column_77_and_start_anywhere)
     reset_report();
     fill_dots(90);
     fill_dots(75);
-    EXPECT_EQ(flushed(), std::string(75, ' ') + "...\n");
+    EXPECT_EQ(flushed_line(), std::string(75, ' ') + "...\n");
 }
 
 // The file line's writers must give exactly what the formats they stand in
@@ -75,9 +69,9 @@ TEST(report_line, number_writers_match_their_formats)
                 reset_report();
                 const char *format = pad == '0' ? "%0*lld" : "%*lld";
                 ASSERT_TRUE(compose_at(3, format, width, value));
-                std::string expected = flushed();
+                std::string expected = flushed_line();
                 int end = put_number(3, value, width, pad);
-                EXPECT_EQ(flushed(), expected) << value << " width " << width << " pad '" << pad << "'";
+                EXPECT_EQ(flushed_line(), expected) << value << " width " << width << " pad '" << pad << "'";
                 EXPECT_EQ(end, 3 + std::snprintf(nullptr, 0, format, width, value));
             }
         }
@@ -85,9 +79,9 @@ TEST(report_line, number_writers_match_their_formats)
     for (unsigned value : {0u, 5u, 99u, 107u, 65535u, UINT_MAX}) {
         reset_report();
         ASSERT_TRUE(compose_at(53, "%02u/%02u/%02u", value, 1u, value));
-        std::string expected = flushed();
+        std::string expected = flushed_line();
         put_number_triple(53, value, 1u, value, '/');
-        EXPECT_EQ(flushed(), expected) << value;
+        EXPECT_EQ(flushed_line(), expected) << value;
     }
 }
 
@@ -102,9 +96,9 @@ TEST(report_line, size_field_matches_its_format_at_every_digit_count)
     for (long long value : sizes) {
         reset_report();
         ASSERT_TRUE(compose_at(70, "%8lld", value));
-        std::string expected = flushed();
+        std::string expected = flushed_line();
         EXPECT_EQ(put_number(70, value, 8, ' '), 70 + std::snprintf(nullptr, 0, "%8lld", value));
-        EXPECT_EQ(flushed(), expected) << value;
+        EXPECT_EQ(flushed_line(), expected) << value;
     }
 }
 
@@ -215,19 +209,19 @@ TEST(report_line, line_start_writes_what_dots_path_and_separator_write)
     for (const start_case &c : cases) {
         for (const char *name : {"MEMO.TXT", "A", "\x1B[2J.TXT", ""}) {
             reset_report();
-            flushed();
+            flushed_line();
             fill_dots(c.dots_from);
             int expected_end = put_text(put_text(put_text(4, c.path.c_str()), c.separator), name);
             std::string expected(report_line, report_line_size);
-            std::string expected_line = flushed();
+            std::string expected_line = flushed_line();
 
             line_start start;
             ASSERT_TRUE(prepare_line_start(&start, c.path.c_str(), c.separator, c.dots_from));
             reset_report();
-            flushed();
+            flushed_line();
             EXPECT_EQ(put_text(put_line_start(start), name), expected_end) << c.path;
             EXPECT_EQ(std::string(report_line, report_line_size), expected) << c.path << " " << name;
-            EXPECT_EQ(flushed(), expected_line) << c.path << " " << name;
+            EXPECT_EQ(flushed_line(), expected_line) << c.path << " " << name;
         }
     }
 }
@@ -249,11 +243,11 @@ TEST(report_line, a_line_up_to_the_buffer_end_prints_whole_and_is_cleared)
         reset_report();
         std::string text(length, 'x');
         ASSERT_TRUE(compose_at(0, "%s", text.c_str()));
-        EXPECT_EQ(flushed(), text + "\n");
+        EXPECT_EQ(flushed_line(), text + "\n");
         EXPECT_EQ(std::string(report_line + report_columns, report_line_size - report_columns),
                   std::string(report_line_size - report_columns, '\0'));
         ASSERT_TRUE(compose_at(2, "%s", "ok"));
-        EXPECT_EQ(flushed(), padded("  ok"));
+        EXPECT_EQ(flushed_line(), padded("  ok"));
     }
 }
 
@@ -262,14 +256,14 @@ TEST(report_line, put_text_masks_controls_chains_and_refuses_what_does_not_fit)
     reset_report();
     int end = put_text(put_text(4, "C:\\A\tB"), "\\NAME\n");
     EXPECT_EQ(end, 4 + 6 + 6);
-    EXPECT_EQ(flushed(), padded("    C:\\A?B\\NAME?"));
+    EXPECT_EQ(flushed_line(), padded("    C:\\A?B\\NAME?"));
 
     std::string huge(report_line_size - 10, 'x');
     ASSERT_EQ(put_text(0, "kept"), 4);
     EXPECT_EQ(put_text(10, huge.c_str()), -1);
     EXPECT_EQ(put_text(-1, ""), -1);
     EXPECT_EQ(put_number(static_cast<int>(report_line_size) - 3, 1234, 0, ' '), -1);
-    EXPECT_EQ(flushed(), padded("kept"));
+    EXPECT_EQ(flushed_line(), padded("kept"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/date_order.h"
 #include "platform/fake/fake_volume.h"
 #include "tests/capture.h"
+#include "tests/report_text.h"
 
 namespace {
 
@@ -75,8 +76,9 @@ const threshold_case cases[] = {
      "date should be entered as 'dd/mm/yy': todays"},
 };
 
-// The first line after the banner, with a header shortened to its moment.
-std::string first_line(const run_result &result)
+// All that a run prints after the banner, with a header shortened to its
+// moment: "header 08/29/88 00:00".
+std::string moment_or_message(const run_result &result)
 {
     const std::string prefix = "Ulsa details (>= ";
     if (result.output.compare(0, prefix.size(), prefix) != 0)
@@ -101,7 +103,7 @@ TEST_F(threshold_test, answers_each_date_and_time_with_its_header_or_first_faili
         run_result result = c.time == nullptr ? run_program({"C:\\WORK", c.date})
                                               : run_program({"C:\\WORK", c.date, c.time});
         const std::string expected = date_order == month_first ? c.us : c.eu;
-        EXPECT_EQ(first_line(result), expected) << c.date << " " << (c.time ? c.time : "");
+        EXPECT_EQ(moment_or_message(result), expected) << c.date << " " << (c.time ? c.time : "");
         EXPECT_EQ(result.status, expected.compare(0, 7, "header ") == 0 ? 0 : 1) << c.date;
     }
 }
@@ -123,7 +125,7 @@ TEST_F(threshold_test, takes_the_last_day_of_each_month_and_no_later)
                           date_order == month_first ? day : month);
             char refused[40];
             std::snprintf(refused, sizeof refused, "invalid day: %d (month=%2d)", day, month);
-            EXPECT_EQ(first_line(result), valid ? "header " + std::string(shown) + " 00:00" : refused)
+            EXPECT_EQ(moment_or_message(result), valid ? "header " + std::string(shown) + " 00:00" : refused)
                 << us;
         }
     }
@@ -132,45 +134,21 @@ TEST_F(threshold_test, takes_the_last_day_of_each_month_and_no_later)
 TEST_F(threshold_test, reads_no_time_beyond_three_arguments)
 {
     run_result result = run_program({"C:\\WORK", "1/1/88", "25:00", "extra"});
-    EXPECT_EQ(first_line(result), "header 01/01/88 00:00");
+    EXPECT_EQ(moment_or_message(result), "header 01/01/88 00:00");
     EXPECT_EQ(result.status, 0);
 }
 
 TEST_F(threshold_test, shows_a_year_after_1999_in_three_digits_for_today)
 {
     fake_today(2001, 2, 3);
-    EXPECT_EQ(first_line(run_program({"C:\\WORK", "today"})),
+    EXPECT_EQ(moment_or_message(run_program({"C:\\WORK", "today"})),
               date_order == month_first ? "header 02/03/101 00:00" : "header 03/02/101 00:00");
 }
 
 TEST_F(threshold_test, defaults_to_the_first_dos_moment_and_pads_its_header)
 {
     run_result result = run_program({"C:\\WORK"});
-    const std::string header = "Ulsa details (>= 01/01/80 00:00) for C:\\WORK\n";
-    EXPECT_EQ(result.output.substr(0, 79),
-              header + std::string(78 - header.size(), ' ') + "\n");
-}
-
-TEST_F(threshold_test, prints_only_the_usage_without_arguments)
-{
-    run_result result = run_program({});
-    const std::string date_line = date_order == month_first
-                                      ? "                 +--- <mm/dd/yy> ---+---------------+\n"
-                                      : "                 +--- <dd/mm/yy> ---+---------------+\n";
-    EXPECT_EQ(result.output,
-              "               (an ULSA info of all files >= given date/time)\n"
-              "                default = 01/01/80 00:00\n"
-              "syntax:\n"
-              "  --- <path> ----+----------------------------------!\n"
-              "                 !                                  !\n" +
-                  date_line +
-                  "                 !                  !               !\n"
-                  "                 !                  +--- <hh:mm> ---+ (24-hour clock)\n"
-                  "                 !                                  !\n"
-                  "                 +------------- today --------------+ (00:00)\n"
-                  "\n"
-                  "where <path> can be either a directory name or a 'wildcard'\n");
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output.substr(0, 79), header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK"));
 }
 
 }  // namespace

@@ -6,38 +6,9 @@
 #include "app/date_order.h"
 #include "platform/fake/fake_volume.h"
 #include "tests/capture.h"
+#include "tests/report_text.h"
 
 namespace {
-
-// Expected lines are written month first; this is the same line as the
-// day-first program prints it.
-std::string in_build_order(std::string line)
-{
-    if (date_order == day_first && line.size() >= 61 && line[55] == '/' && line[58] == '/') {
-        std::swap(line[53], line[56]);
-        std::swap(line[54], line[57]);
-    }
-    return line + "\n";
-}
-
-std::string lines(std::initializer_list<std::string> texts)
-{
-    std::string all;
-    for (const std::string &text : texts)
-        all += in_build_order(text);
-    return all;
-}
-
-std::string header(const std::string &text)
-{
-    std::string line = text + "\n";
-    return line + std::string(line.size() < 78 ? 78 - line.size() : 0, ' ') + "\n";
-}
-
-const std::string blank_line(78, ' ');
-
-// The date argument, given month first, in this program's order.
-const char *date_argument(const char *us, const char *eu) { return date_order == month_first ? us : eu; }
 
 class walk_test : public testing::Test {
 protected:
@@ -121,7 +92,7 @@ TEST_F(walk_test, nothing_selected_still_closes_with_zero_totals)
 TEST_F(walk_test, a_path_closed_by_a_slash_gets_no_second_separator)
 {
     run_result result = run_program({"C:\\WORK/", date_argument("8/1/88", "1/8/88")});
-    EXPECT_NE(result.output.find(in_build_order(
+    EXPECT_NE(result.output.find(file_line(
                   "    C:\\WORK/README.TXT ..............................08/01/88 00:00:00    1200")),
               std::string::npos)
         << result.output;
@@ -157,18 +128,21 @@ TEST(walk, walks_every_directory_whatever_its_attributes_and_never_lists_labels)
     EXPECT_EQ(fake_open_searches(), 0);
 }
 
-TEST(walk, a_failed_search_below_the_top_is_a_line_and_the_walk_goes_on)
+// A directory that cannot be listed and one whose listing ends at its
+// second entry, with the host's reasons (0: none, the search simply had
+// nothing more to give): the report is the same whatever the reasons.
+run_result run_on_closed_and_cut_tree(int closed_reason, int cut_reason)
 {
     fake_reset();
     fake_directory("C:\\WORK");
     fake_directory("C:\\WORK\\CLOSED");
     fake_file("C:\\WORK\\CLOSED\\NEVER.TXT", "1988-08-02 10:00:00", 1);
-    fake_unreadable("C:\\WORK\\CLOSED");
+    fake_unreadable("C:\\WORK\\CLOSED", closed_reason);
     fake_directory("C:\\WORK\\CUT");
     fake_file("C:\\WORK\\CUT\\SEEN.TXT", "1988-08-02 10:00:00", 2);
     fake_file("C:\\WORK\\CUT\\LOST.TXT", "1988-08-02 10:00:00", 3);
     fake_file("C:\\WORK\\CUT\\AFTER.TXT", "1988-08-02 10:00:00", 4);
-    fake_fails_at("C:\\WORK\\CUT\\LOST.TXT");
+    fake_fails_at("C:\\WORK\\CUT\\LOST.TXT", cut_reason);
     fake_file("C:\\WORK\\LAST.TXT", "1988-08-02 10:00:00", 5);
 
     run_result result = run_program({"C:\\WORK"});
@@ -181,9 +155,15 @@ TEST(walk, a_failed_search_below_the_top_is_a_line_and_the_walk_goes_on)
                       blank_line,
                       "     Total Space Occupied (2 files) ..................................       7",
                   }));
+    EXPECT_EQ(fake_open_searches(), 0);
+    return result;
+}
+
+TEST(walk, a_failed_search_below_the_top_is_a_line_and_the_walk_goes_on)
+{
+    run_result result = run_on_closed_and_cut_tree(0, 0);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(fake_open_searches(), 0);
 }
 
 // The same tree, but the host fails to give entries that are there: the
@@ -191,32 +171,11 @@ TEST(walk, a_failed_search_below_the_top_is_a_line_and_the_walk_goes_on)
 // the status says the report is incomplete.
 TEST(walk, a_host_failure_is_said_on_standard_error_and_ends_with_status_3)
 {
-    fake_reset();
-    fake_directory("C:\\WORK");
-    fake_directory("C:\\WORK\\CLOSED");
-    fake_file("C:\\WORK\\CLOSED\\NEVER.TXT", "1988-08-02 10:00:00", 1);
-    fake_unreadable("C:\\WORK\\CLOSED", 12);
-    fake_directory("C:\\WORK\\CUT");
-    fake_file("C:\\WORK\\CUT\\SEEN.TXT", "1988-08-02 10:00:00", 2);
-    fake_file("C:\\WORK\\CUT\\LOST.TXT", "1988-08-02 10:00:00", 3);
-    fake_fails_at("C:\\WORK\\CUT\\LOST.TXT", 5);
-    fake_file("C:\\WORK\\LAST.TXT", "1988-08-02 10:00:00", 5);
-
-    run_result result = run_program({"C:\\WORK"});
-    EXPECT_EQ(result.output,
-              header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK") +
-                  padded("no files found in the directory C:\\WORK\\CLOSED\\*.*") +
-                  lines({
-                      "    C:\\WORK\\CUT\\SEEN.TXT ............................08/02/88 10:00:00       2",
-                      "    C:\\WORK\\LAST.TXT ................................08/02/88 10:00:00       5",
-                      blank_line,
-                      "     Total Space Occupied (2 files) ..................................       7",
-                  }));
+    run_result result = run_on_closed_and_cut_tree(12, 5);
     EXPECT_EQ(result.errors,
               "morvelis: could not read C:\\WORK\\CLOSED\\*.*: fake failure 12\n"
               "morvelis: could not read to its end C:\\WORK\\CUT\\: fake failure 5\n");
     EXPECT_EQ(result.status, 3);
-    EXPECT_EQ(fake_open_searches(), 0);
 
     // The next run starts complete again.
     fake_reset();

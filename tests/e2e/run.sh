@@ -1,30 +1,41 @@
 #!/usr/bin/env bash
-# Runs one of the real programs on a small tree with exact times and
-# compares each whole output, and its exit status, with the expected file.
+# Runs one of the POSIX programs on a small tree with exact times, for each
+# case of cases.txt that is its own and the host's (the format is in
+# table.sh), and compares each whole output, and its exit status, with the
+# table and expected/NAME.out.
 #
 #   tests/e2e/run.sh PROGRAM us|eu            compare
 #   tests/e2e/run.sh PROGRAM us|eu --update   rewrite the expected files
 #
 # The tree lives in /tmp/morvelis-e2e.XXXXXX; the six random characters are
 # written as @@@@@@ in the expected files, so the columns stay the same.
-set -u
-program=$1
-order=$2
-update=${3:-}
+set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-expected_dir=$here/expected
+source "$here/table.sh"
+[ $# -ge 2 ] || { echo "usage: $0 PROGRAM us|eu [--update]" >&2; exit 2; }
+program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+order=$2
+case ${3:-} in
+'') ;;
+--update) update=true ;;
+*) echo "run.sh: unknown option $3" >&2; exit 2 ;;
+esac
+[ -x "$program" ] || { echo "run.sh: no program $program" >&2; exit 2; }
+case_seconds=20
 
-export TZ=UTC LC_ALL=C
+export LC_ALL=C
 root=$(mktemp -d /tmp/morvelis-e2e.XXXXXX)
-trap 'chmod -R u+w "$root"; rm -rf "$root"' EXIT
+work=$(mktemp -d /tmp/morvelis-e2e-work.XXXXXX)
+trap 'chmod -R u+w "$root"; rm -rf "$root" "$work"' EXIT
 suffix=${root##*.}
-dos_root="C:${root//\//\\}"
+tree_root=$root
+tree_dos_root="C:${root//\//\\}"
 
-# file PATH "YYYY-MM-DD HH:MM:SS" SIZE
+# file PATH "YYYY-MM-DD HH:MM:SS" SIZE, in UTC
 file() {
     mkdir -p "$(dirname "$root/$1")"
     truncate -s "$3" "$root/$1"
-    touch -d "$2" "$root/$1"
+    TZ=UTC touch -d "$2" "$root/$1"
 }
 file WORK/README.TXT "1988-08-01 00:00:00" 1200
 file WORK/BUDGET.WK1 "1988-08-15 17:45:13" 20480
@@ -40,58 +51,29 @@ file WORK/ANCIENT.DAT "1975-06-01 00:00:00" 2
 file WORK/Mixed.Case.txt "1988-08-29 09:59:59" 3
 file WORK/HUGE.BIN "1990-01-01 00:00:00" 3221225472
 ln -s LETTERS "$root/WORK/LINKDIR"
-touch -h -d "1988-08-30 00:00:00" "$root/WORK/LINKDIR"
+TZ=UTC touch -h -d "1988-08-30 00:00:00" "$root/WORK/LINKDIR"
 
-# name | working directory below the tree ("" for the tree) | arguments,
-# separated by '|'. {root} is the tree as the host names it, {dos} as DOS does.
-cases=(
-    "usage||"
-    "typical||{dos}\\WORK|8/1/88"
-    "day-first||{dos}\\WORK|29/8/88"
-    "time||{dos}\\WORK|8/29/88|10:00"
-    "wildcard||{dos}\\WORK\\*.TXT"
-    "no-match||{dos}\\WORK\\*.XYZ"
-    "missing||{dos}\\NOPE"
-    "host-path||{root}/work/letters/"
-    "relative|WORK|letters"
-    "relative-closed||work/"
-    "bad-date||{dos}\\WORK|4/31/88"
-    "bad-time||{dos}\\WORK|1/1/88|24:00"
-    "other-drive||Q:\\WORK"
-)
-
-failures=0
-for entry in "${cases[@]}"; do
-    IFS='|' read -r -a fields <<<"$entry"
-    name=${fields[0]}
-    workdir=$root/${fields[1]:-}
-    arguments=()
-    for argument in "${fields[@]:2}"; do
-        argument=${argument//\{root\}/$root}
-        argument=${argument//\{dos\}/$dos_root}
-        arguments+=("$argument")
-    done
-    actual=$( (cd "$workdir" && "$program" "${arguments[@]}"; echo "[exit $?]") | sed "s/$suffix/@@@@@@/g")
-    expected_file=$expected_dir/$name.$order.out
-    if [ "$update" = --update ]; then
-        printf '%s\n' "$actual" >"$expected_file"
-    elif [ "$actual" != "$(cat "$expected_file" 2>/dev/null)" ]; then
-        echo "FAIL $name ($order): output differs from $expected_file"
-        diff <(cat "$expected_file" 2>/dev/null) <(printf '%s\n' "$actual") | head -20
-        failures=$((failures + 1))
-    fi
-done
+while read_case; do
+    [ "$case_program" = "$order" ] && case_runs_on linux || continue
+    [ -d "$root/$case_directory" ] || { echo "run.sh: $case_name starts in $case_directory, not in the tree" >&2; exit 2; }
+    out=$work/$case_name.out
+    err=$work/$case_name.err
+    run_bounded "$root/$case_directory" "$out" "$err" "$program" ${case_arguments[@]+"${case_arguments[@]}"}
+    LC_ALL=C sed -i "s/morvelis-e2e\.$suffix/morvelis-e2e.@@@@@@/g" "$out"
+    check_run "$out" "$err" "$here/expected/$case_name.out"
+    finish_case
+done <"$here/cases.txt"
 
 # A report that cannot be written must not pass for one that was.
 if [ -w /dev/full ]; then
-    (cd "$root" && "$program" WORK/ >/dev/full 2>"$root.err")
-    status=$?
-    if [ $status -ne 2 ] || ! grep -q "the report could not be written" "$root.err"; then
-        echo "FAIL full-disk ($order): status $status, stderr: $(cat "$root.err")"
-        failures=$((failures + 1))
-    fi
-    rm -f "$root.err"
+    problems=()
+    status=0
+    (cd "$root" && exec timeout -k 5 "$case_seconds" "$program" WORK/) </dev/null 2>&1 >/dev/full |
+        head -c "$output_cap" >"$work/full.err" || status=$?
+    [ "$status" -eq 2 ] || problems+=("exit status $status, not 2")
+    grep -q "the report could not be written" "$work/full.err" ||
+        problems+=("standard error does not say so: $(head -c 200 "$work/full.err")")
+    finish_case "full-disk-$order"
 fi
 
-[ "$update" = --update ] && echo "expected files rewritten for $order"
-[ $failures -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
+finish_table

@@ -17,47 +17,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/find_all.h"
+#include "tests/platform_contract.h"
+#include "tests/windows/windows_fixture.h"
 
 #include "platform/windows/ansi.h"
 #include "platform/windows/file_time.h"
 #include "platform/windows/find_data.h"
 
 namespace {
-
-std::vector<std::string> find_names(const std::string &pattern, std::uint8_t mask = all_but_volume)
-{
-    std::vector<std::string> names;
-    for (const found_entry &entry : find_all(pattern, mask))
-        names.push_back(entry.name);
-    return names;
-}
-
-const found_entry *entry_named(const std::vector<found_entry> &entries, const std::string &name)
-{
-    for (const found_entry &entry : entries) {
-        if (entry.name == name)
-            return &entry;
-    }
-    return nullptr;
-}
-
-struct moment {
-    int year, month, day, hour, minute, second;
-};
-
-FILETIME file_time_of(const moment &m)
-{
-    SYSTEMTIME system{};
-    system.wYear = static_cast<WORD>(m.year);
-    system.wMonth = static_cast<WORD>(m.month);
-    system.wDay = static_cast<WORD>(m.day);
-    system.wHour = static_cast<WORD>(m.hour);
-    system.wMinute = static_cast<WORD>(m.minute);
-    system.wSecond = static_cast<WORD>(m.second);
-    FILETIME file{};
-    EXPECT_TRUE(SystemTimeToFileTime(&system, &file)) << m.year;
-    return file;
-}
 
 FILETIME raw_file_time(std::uint64_t ticks)
 {
@@ -67,93 +34,16 @@ FILETIME raw_file_time(std::uint64_t ticks)
     return file;
 }
 
-std::uint16_t dos_date(int year, int month, int day)
-{
-    return static_cast<std::uint16_t>((year - 1980) << 9 | month << 5 | day);
-}
-
-std::uint16_t dos_time(int hour, int minute, int second)
-{
-    return static_cast<std::uint16_t>(hour << 11 | minute << 5 | second / 2);
-}
-
-std::wstring wide(const std::string &text)
-{
-    std::wstring out(text.size() + 1, L'\0');
-    int written = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &out[0],
-                                      static_cast<int>(out.size()));
-    EXPECT_GT(written, 0) << text;
-    out.resize(written > 0 ? static_cast<std::size_t>(written) - 1 : 0);
-    return out;
-}
-
-// In UTF-16 throughout, so that names beyond the code page go too. Sets
-// every attribute back to normal first: a read-only entry cannot be
-// deleted.
-void remove_tree(const std::wstring &path)
-{
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    WIN32_FIND_DATAW data;
-    HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &data);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            std::wstring child = path + L"\\" + name;
-            bool directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                             (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-            if (directory) {
-                remove_tree(child);
-            } else {
-                SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(child.c_str());
-            }
-        } while (FindNextFileW(search, &data));
-        FindClose(search);
-    }
-    RemoveDirectoryW(path.c_str());
-}
-
-// A drive letter that names no drive here.
-char missing_drive()
-{
-    DWORD drives = GetLogicalDrives();
-    for (char letter = 'Q'; letter <= 'Y'; ++letter) {
-        if ((drives & (1u << (letter - 'A'))) == 0)
-            return letter;
-    }
-    return '\0';
-}
-
 class windows_platform : public testing::Test {
 protected:
     void SetUp() override
     {
-        TIME_ZONE_INFORMATION zone;
-        DWORD kind = GetTimeZoneInformation(&zone);
-        ASSERT_TRUE(zone.Bias == 0 && kind != TIME_ZONE_ID_DAYLIGHT &&
-                    (kind == TIME_ZONE_ID_UNKNOWN || zone.DaylightBias == 0))
-            << "the tests read times in UTC: run them with TZ=UTC";
-        ASSERT_NE(GetCurrentDirectoryA(sizeof saved_cwd, saved_cwd), 0u);
-        char temp[MAX_PATH];
-        ASSERT_NE(GetTempPathA(sizeof temp, temp), 0u);
-        char name[64];
-        std::snprintf(name, sizeof name, "morvelis-%lu-%lu", GetCurrentProcessId(),
-                      GetTickCount());
-        root = std::string(temp) + name;
-        ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr)) << root;
-        ASSERT_GT(root.size(), 3u);
-        ASSERT_EQ(root.compare(1, 2, ":\\"), 0) << root;
+        contract_set_up();
+        root = contract_path("");
         letter = root[0];
     }
 
-    void TearDown() override
-    {
-        SetCurrentDirectoryA(saved_cwd);
-        if (!root.empty())
-            remove_tree(wide(root));
-    }
+    void TearDown() override { contract_tear_down(); }
 
     std::string host(const std::string &relative) const { return root + "\\" + relative; }
 
@@ -171,7 +61,7 @@ protected:
     }
 
     void make_file(const std::string &relative, const std::string &content = "",
-                   const moment &written = {1990, 6, 15, 12, 0, 0})
+                   const contract_moment &written = contract_default_moment)
     {
         HANDLE file = CreateFileA(host(relative).c_str(), GENERIC_WRITE, 0, nullptr,
                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -193,20 +83,9 @@ protected:
         ASSERT_TRUE(SetFileAttributesA(host(relative).c_str(), attributes)) << relative;
     }
 
-    char saved_cwd[MAX_PATH];
     std::string root;
     char letter = '\0';
 };
-
-TEST_F(windows_platform, lists_dot_entries_first_then_names_in_byte_order)
-{
-    for (const char *name : {"b.txtx", "Zeta", "a2.txt", "_u", "A.TXT", "~t"})
-        make_file(name);
-    make_directory("SUB");
-    std::vector<std::string> expected = {".",  "..",     "A.TXT",  "SUB", "Zeta",
-                                         "_u", "a2.txt", "b.txtx", "~t"};
-    EXPECT_EQ(find_names(dos("*.*")), expected);
-}
 
 TEST_F(windows_platform, matches_the_long_names_itself_and_never_the_short_ones)
 {
@@ -229,62 +108,6 @@ TEST_F(windows_platform, matches_the_long_names_itself_and_never_the_short_ones)
     };
     for (const auto &c : cases)
         EXPECT_EQ(find_names(dos(c.pattern)), c.names) << c.pattern;
-}
-
-TEST_F(windows_platform, resolves_both_separators_empty_components_and_the_drive)
-{
-    make_directory("SUB");
-    make_directory("SUB\\X");
-    make_file("SUB\\X\\IN.TXT");
-    ASSERT_TRUE(SetCurrentDirectoryA(root.c_str()));
-    std::string drive = std::string(1, letter) + ":";
-    std::string rooted = root.substr(2);  // "\...", without the drive
-    std::vector<std::string> expected = {".", "..", "IN.TXT"};
-    for (const std::string &pattern : {
-             std::string("SUB\\X\\*.*"),
-             std::string("sub/x/*.*"),
-             std::string("SUB//X\\\\*.*"),
-             std::string(".\\SUB\\X\\..\\X\\*.*"),
-             drive + "SUB\\X\\*.*",
-             std::string(1, static_cast<char>(letter - 'A' + 'a')) + ":SUB\\X\\*.*",
-             drive + rooted + "\\SUB\\X\\*.*",
-             rooted + "/SUB/X/*.*",
-             drive + "/" + rooted.substr(1) + "\\\\SUB\\X\\*.*",
-         })
-        EXPECT_EQ(find_names(pattern), expected) << pattern;
-}
-
-TEST_F(windows_platform, a_search_that_names_nothing_or_matches_nothing_fails)
-{
-    make_directory("SUB");
-    make_file("FILE.TXT");
-    ASSERT_TRUE(SetCurrentDirectoryA(root.c_str()));
-    char missing = missing_drive();
-    ASSERT_NE(missing, '\0');
-    for (const std::string &pattern : {
-             dos("NOPE\\*.*"),
-             dos("FILE.TXT\\*.*"),
-             dos("SUB\\*.TXT"),
-             std::string("NOPE\\*.*"),
-             std::string(1, missing) + ":\\*.*",
-             std::string(1, missing) + ":*.*",
-             std::string("1:\\*.*"),
-             dos(""),
-         }) {
-        search_record record{};
-        EXPECT_FALSE(find_first(pattern.c_str(), all_but_volume, &record)) << pattern;
-        EXPECT_EQ(record.handle, 0) << pattern;
-    }
-}
-
-TEST_F(windows_platform, the_drive_root_has_no_dot_entries)
-{
-    std::string drive_root = std::string(1, letter) + ":\\*.*";
-    for (const std::string &name : find_names(drive_root)) {
-        EXPECT_NE(name, ".");
-        EXPECT_NE(name, "..");
-    }
-    EXPECT_FALSE(find_names(drive_root).empty());
 }
 
 TEST_F(windows_platform, attributes_are_the_hosts_dos_bits)
@@ -385,57 +208,6 @@ TEST(windows_find_data, joins_the_two_halves_of_the_size)
     }
 }
 
-TEST_F(windows_platform, sizes_are_exact_beyond_four_gigabytes)
-{
-    const std::int64_t size = (5LL << 30) + 3;
-    HANDLE file = CreateFileA(host("BIG.BIN").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    // Sparse, so that the host need not find 5 GiB of room.
-    DWORD returned = 0;
-    DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
-    LARGE_INTEGER end;
-    end.QuadPart = size;
-    EXPECT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN));
-    EXPECT_TRUE(SetEndOfFile(file));
-    CloseHandle(file);
-    make_file("SMALL", "12345");
-    std::vector<found_entry> all = find_all(dos("*.*"));
-    const found_entry *big = entry_named(all, "BIG.BIN");
-    const found_entry *small = entry_named(all, "SMALL");
-    ASSERT_NE(big, nullptr);
-    ASSERT_NE(small, nullptr);
-    EXPECT_EQ(big->size, size);
-    EXPECT_EQ(small->size, 5);
-}
-
-TEST_F(windows_platform, times_are_local_packed_and_clamped_to_the_dos_range)
-{
-    struct {
-        const char *name;
-        moment written;
-        std::uint16_t date, time;
-    } cases[] = {
-        {"TYPICAL", {1988, 8, 2, 10, 30, 0}, dos_date(1988, 8, 2), dos_time(10, 30, 0)},
-        {"ODD", {1999, 12, 31, 23, 59, 59}, dos_date(1999, 12, 31), dos_time(23, 59, 58)},
-        {"FIRST", {1980, 1, 1, 0, 0, 0}, dos_date(1980, 1, 1), dos_time(0, 0, 0)},
-        {"BEFORE", {1979, 12, 31, 23, 59, 59}, dos_date(1980, 1, 1), dos_time(0, 0, 0)},
-        {"ANCIENT", {1700, 3, 1, 8, 0, 0}, dos_date(1980, 1, 1), dos_time(0, 0, 0)},
-        {"LAST", {2107, 12, 31, 23, 59, 59}, dos_date(2107, 12, 31), dos_time(23, 59, 58)},
-        {"AFTER", {2108, 1, 1, 0, 0, 0}, dos_date(2107, 12, 31), dos_time(23, 59, 58)},
-        {"FAR", {2300, 6, 1, 12, 0, 0}, dos_date(2107, 12, 31), dos_time(23, 59, 58)},
-    };
-    for (const auto &c : cases)
-        make_file(c.name, "", c.written);
-    std::vector<found_entry> all = find_all(dos("*.*"));
-    for (const auto &c : cases) {
-        const found_entry *entry = entry_named(all, c.name);
-        ASSERT_NE(entry, nullptr) << c.name;
-        EXPECT_EQ(entry->date, c.date) << c.name;
-        EXPECT_EQ(entry->time, c.time) << c.name;
-    }
-}
-
 TEST(windows_file_time, packs_moments_the_host_calendar_cannot_hold)
 {
     struct {
@@ -453,41 +225,6 @@ TEST(windows_file_time, packs_moments_the_host_calendar_cannot_hold)
         EXPECT_EQ(date, c.date) << std::hex << c.ticks;
         EXPECT_EQ(time, c.time) << std::hex << c.ticks;
     }
-}
-
-TEST_F(windows_platform, an_inner_search_leaves_the_outer_one_where_it_was)
-{
-    make_directory("A");
-    make_directory("B");
-    make_file("A\\ONE");
-    make_file("A\\TWO");
-    make_file("C");
-    std::vector<std::string> outer;
-    std::vector<std::string> inner;
-    search_record record{};
-    ASSERT_TRUE(find_first(dos("*.*").c_str(), all_but_volume, &record));
-    do {
-        outer.push_back(record.name);
-        if (outer.back() == "A")
-            for (const std::string &name : find_names(dos("A\\*.*")))
-                inner.push_back(name);
-    } while (find_next(&record));
-    EXPECT_EQ(outer, (std::vector<std::string>{".", "..", "A", "B", "C"}));
-    EXPECT_EQ(inner, (std::vector<std::string>{".", "..", "ONE", "TWO"}));
-}
-
-TEST_F(windows_platform, find_close_ends_a_search_early_and_is_harmless_twice)
-{
-    make_file("ONE");
-    make_file("TWO");
-    search_record record{};
-    ASSERT_TRUE(find_first(dos("*.*").c_str(), all_but_volume, &record));
-    EXPECT_NE(record.handle, 0);
-    find_close(&record);
-    EXPECT_EQ(record.handle, 0);
-    find_close(&record);
-    EXPECT_EQ(record.handle, 0);
-    EXPECT_FALSE(find_next(&record));
 }
 
 TEST_F(windows_platform, current_directory_is_the_drives_own_without_its_root)
@@ -510,20 +247,6 @@ TEST_F(windows_platform, current_directory_is_the_drives_own_without_its_root)
               directory_status::ok);
     EXPECT_EQ(std::string(out), "");
     EXPECT_EQ(length, 0u);
-}
-
-TEST_F(windows_platform, current_directory_too_long_for_the_buffer_is_cut_with_its_full_length)
-{
-    ASSERT_TRUE(SetCurrentDirectoryA(root.c_str()));
-    std::string expected = root.substr(3);
-    for (std::size_t size : {std::size_t{1}, std::size_t{5}, expected.size()}) {
-        std::vector<char> out(size, 'x');
-        std::size_t length = 0;
-        ASSERT_EQ(current_directory(letter - 'A' + 1, out.data(), size, &length),
-                  directory_status::ok);
-        EXPECT_EQ(std::string(out.data()), expected.substr(0, size - 1)) << size;
-        EXPECT_EQ(length, expected.size()) << size;
-    }
 }
 
 // An omega, which the Western code page (wine's) lacks and would give as
@@ -605,8 +328,7 @@ TEST(windows_ansi, converts_only_what_fits_with_its_terminator)
 
 TEST_F(windows_platform, a_letter_without_a_drive_has_no_current_directory)
 {
-    char missing = missing_drive();
-    ASSERT_NE(missing, '\0');
+    char missing = contract_missing_drive();
     for (int drive : {missing - 'A' + 1, 0, 27, -1}) {
         char out[16] = "x";
         std::size_t length = 7;
