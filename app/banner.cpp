@@ -1,5 +1,5 @@
 #include "app/app.h"
-#include "app/date_order.h"
+#include "report/date_order.h"
 #include "report/output.h"
 
 void print_banner()

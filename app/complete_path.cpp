@@ -1,10 +1,10 @@
 #include <cstring>
 
 #include "app/app.h"
-#include "app/settings.h"
 #include "paths/paths.h"
 #include "platform/platform.h"
 #include "report/output.h"
+#include "report/settings.h"
 
 namespace {
 

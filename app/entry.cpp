@@ -1,7 +1,7 @@
 #include "app/app.h"
-#include "app/settings.h"
 #include "report/output.h"
 #include "report/report.h"
+#include "report/settings.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "app/app.h"
-#include "app/date_order.h"
-#include "app/settings.h"
+#include "report/date_order.h"
 #include "report/output.h"
 #include "report/report.h"
+#include "report/settings.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "app/app.h"
-#include "app/date_order.h"
 #include "app/scan_numbers.h"
-#include "app/settings.h"
 #include "platform/platform.h"
+#include "report/date_order.h"
 #include "report/output.h"
+#include "report/settings.h"
 
 namespace {
 

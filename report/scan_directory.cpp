@@ -1,13 +1,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/date_order.h"
-#include "app/settings.h"
 #include "paths/paths.h"
 #include "platform/platform.h"
+#include "report/date_order.h"
 #include "report/output.h"
 #include "report/report.h"
 #include "report/select.h"
+#include "report/settings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "report/select.h"
 
-#include "app/settings.h"
+#include "report/settings.h"
 
 match_state match_threshold(const file_stamp &stamp)
 {

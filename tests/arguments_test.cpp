@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/date_order.h"
 #include "platform/fake/fake_volume.h"
+#include "report/date_order.h"
 #include "tests/capture.h"
 #include "tests/report_text.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/settings.h"
 #include "platform/fake/fake_volume.h"
+#include "report/settings.h"
 #include "tests/capture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/date_order.h"
+#include "report/date_order.h"
 
 std::string header(const std::string &text)
 {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/date_order.h"
 #include "platform/fake/fake_volume.h"
+#include "report/date_order.h"
 #include "tests/capture.h"
 #include "tests/report_text.h"
 

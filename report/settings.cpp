@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "report/settings.h"
 
 threshold_moment threshold;
 char start_path[path_size];
