@@ -111,6 +111,8 @@ TEST(walk, walks_every_directory_whatever_its_attributes_and_never_lists_labels)
     fake_directory("C:\\ARCH", "1988-08-01 10:00:00", attr_directory | attr_archive);
     fake_file("C:\\ARCH\\A.TXT", "1988-08-04 10:00:00", 9);
     fake_file("C:\\KERNEL.SYS", "1988-08-05 10:00:00", 10, attr_system | attr_read_only);
+    fake_directory("C:\\SYSDIR", "1988-08-01 10:00:00", attr_directory | attr_system);
+    fake_file("C:\\SYSDIR\\S.TXT", "1988-08-06 10:00:00", 12);
     fake_file("C:\\.dotfile", "1988-08-05 10:00:00", 11);
 
     run_result result = run_program({"C:\\"});
@@ -122,8 +124,9 @@ TEST(walk, walks_every_directory_whatever_its_attributes_and_never_lists_labels)
                       "    C:\\LOCKED\\RO.TXT ................................08/03/88 10:00:00       8",
                       "    C:\\ARCH\\A.TXT ...................................08/04/88 10:00:00       9",
                       "    C:\\KERNEL.SYS ...................................08/05/88 10:00:00      10",
+                      "    C:\\SYSDIR\\S.TXT .................................08/06/88 10:00:00      12",
                       blank_line,
-                      "     Total Space Occupied (5 files) ..................................     134",
+                      "     Total Space Occupied (6 files) ..................................     146",
                   }));
     EXPECT_EQ(fake_open_searches(), 0);
 }
