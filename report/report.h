@@ -62,6 +62,14 @@ int put_number(int column, long long value, int width, char pad);
 // as "%02u/%02u/%02u" writes them; returns as put_text does.
 int put_number_triple(int column, unsigned first, unsigned second, unsigned third, char separator);
 
+// Text written up to `text_end` is about to be covered from `column` on. A
+// UTF-8 character that the cover would cut (its lead byte before `column`,
+// its continuation bytes from there on) would leave a stray lead byte in the
+// report, which is then no longer valid UTF-8: the character's bytes before
+// `column` become blanks. Bytes that are not a whole UTF-8 character stay
+// as they are.
+void blank_cut_character(int column, int text_end);
+
 // Writes '.' into columns `first` to 77.
 void fill_dots(int first);
 

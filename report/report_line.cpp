@@ -305,6 +305,43 @@ bool compose_at(int column, const char *format, ...)
     return true;
 }
 
+namespace {
+
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The bytes of the UTF-8 character that `lead` begins, or 0 where it begins
+// none.
+int character_length(char lead)
+{
+    auto byte = static_cast<unsigned char>(lead);
+    if ((byte & 0xE0) == 0xC0)
+        return 2;
+    if ((byte & 0xF0) == 0xE0)
+        return 3;
+    if ((byte & 0xF8) == 0xF0)
+        return 4;
+    return 0;
+}
+
+}  // namespace
+
+void blank_cut_character(int column, int text_end)
+{
+    if (column <= 0 || text_end <= column || static_cast<std::size_t>(text_end) >= report_line_size ||
+        !is_continuation(report_line[column]))
+        return;
+    int lead = column - 1;
+    while (lead > column - 4 && lead > 0 && is_continuation(report_line[lead]))
+        --lead;
+    int length = character_length(report_line[lead]);
+    if (length == 0 || lead + length <= column || lead + length > text_end)
+        return;
+    for (int i = lead + 1; i < lead + length; ++i)
+        if (!is_continuation(report_line[i]))
+            return;
+    std::memset(report_line + lead, ' ', static_cast<std::size_t>(column - lead));
+}
+
 void fill_dots(int first)
 {
     if (first < 0)

@@ -75,7 +75,8 @@ void write_file_line(const line_start &start, const search_record &record, const
     // too long for the buffer is still reported.
     // Every part fits: the path has fewer than 80 characters and the name
     // fewer than 256.
-    put_text(put_line_start(start), record.name);
+    int end = put_text(put_line_start(start), record.name);
+    blank_cut_character(53, end);
     unsigned first = date_order == month_first ? stamp.month : stamp.day;
     unsigned second = date_order == month_first ? stamp.day : stamp.month;
     put_number_triple(53, first, second, stamp.year, '/');

@@ -220,6 +220,48 @@ TEST(walk, selects_from_the_threshold_minute_whatever_the_seconds)
     EXPECT_NE(result.output.find(totals + "\n"), std::string::npos) << result.output;
 }
 
+// A UTF-8 character of 2, 3 or 4 bytes that the date at column 53 would cut
+// shows as blanks before it, so that the report stays valid UTF-8; bytes
+// that are no whole character stay as they are.
+TEST(walk, never_cuts_a_utf8_character_at_the_date)
+{
+    struct utf8_case {
+        const char *character;
+        int before;          // of its bytes, how many lie before column 53
+        bool whole;          // a whole UTF-8 character
+    };
+    const utf8_case cases[] = {
+        {"\xC3\xA9", 1, true},                 // e acute
+        {"\xE2\x82\xAC", 1, true},             // the euro sign
+        {"\xE2\x82\xAC", 2, true},
+        {"\xF0\x9F\x98\x80", 1, true},         // an emoji
+        {"\xF0\x9F\x98\x80", 2, true},
+        {"\xF0\x9F\x98\x80", 3, true},
+        {"\xC3\xA9", 2, true},                 // ends at column 52: nothing cut
+        {"\xC3" "A", 1, false},                // a lead byte alone
+        {"\xE2\x82" "A", 2, false},            // one continuation byte short
+        {"\x82\x82", 1, false},                // continuation bytes alone
+    };
+    for (const utf8_case &c : cases) {
+        fake_reset();
+        // C:\T\ takes columns 4 to 8; the name starts at column 9.
+        std::string filler(static_cast<std::size_t>(53 - c.before - 9), 'x');
+        std::string name = filler + c.character + "TAIL";
+        fake_file(("C:\\T\\" + name).c_str(), "1988-08-29 10:00:00", 1);
+        std::string shown = "    C:\\T\\" + filler;
+        std::string character = c.character;
+        std::string visible = character.substr(0, static_cast<std::size_t>(c.before));
+        std::size_t length = character.size();
+        bool cut = c.whole && static_cast<std::size_t>(c.before) < length;
+        shown += cut ? std::string(visible.size(), ' ') : visible;
+        run_result result = run_program({"C:\\T"});
+        EXPECT_EQ(result.output, header("Ulsa details (>= 01/01/80 00:00) for C:\\T") +
+                                     lines({shown + "08/29/88 10:00:00       1", blank_line,
+                                            "     Total Space Occupied (1 files) ..................................       1"}))
+            << c.before << " byte(s) of a character of " << length;
+    }
+}
+
 TEST(walk, keeps_its_columns_for_deep_long_and_late_entries)
 {
     fake_reset();
