@@ -46,19 +46,6 @@ std::int64_t __divdi3(std::int64_t dividend, std::int64_t divisor);
 std::int64_t __moddi3(std::int64_t dividend, std::int64_t divisor);
 std::int64_t __divmoddi4(std::int64_t dividend, std::int64_t divisor, std::int64_t *remainder);
 
-std::uint64_t __udivdi3(std::uint64_t dividend, std::uint64_t divisor)
-{
-    std::uint64_t remainder = 0;
-    return dos_divide_unsigned(dividend, divisor, &remainder);
-}
-
-std::uint64_t __umoddi3(std::uint64_t dividend, std::uint64_t divisor)
-{
-    std::uint64_t remainder = 0;
-    dos_divide_unsigned(dividend, divisor, &remainder);
-    return remainder;
-}
-
 std::uint64_t __udivmoddi4(std::uint64_t dividend, std::uint64_t divisor, std::uint64_t *remainder)
 {
     std::uint64_t rest = 0;
@@ -68,19 +55,6 @@ std::uint64_t __udivmoddi4(std::uint64_t dividend, std::uint64_t divisor, std::u
     return quotient;
 }
 
-std::int64_t __divdi3(std::int64_t dividend, std::int64_t divisor)
-{
-    std::int64_t remainder = 0;
-    return dos_divide_signed(dividend, divisor, &remainder);
-}
-
-std::int64_t __moddi3(std::int64_t dividend, std::int64_t divisor)
-{
-    std::int64_t remainder = 0;
-    dos_divide_signed(dividend, divisor, &remainder);
-    return remainder;
-}
-
 std::int64_t __divmoddi4(std::int64_t dividend, std::int64_t divisor, std::int64_t *remainder)
 {
     std::int64_t rest = 0;
@@ -88,6 +62,31 @@ std::int64_t __divmoddi4(std::int64_t dividend, std::int64_t divisor, std::int64
     if (remainder != nullptr)
         *remainder = rest;
     return quotient;
+}
+
+// The quotient alone, and the remainder alone, of the same divisions.
+std::uint64_t __udivdi3(std::uint64_t dividend, std::uint64_t divisor)
+{
+    return __udivmoddi4(dividend, divisor, nullptr);
+}
+
+std::int64_t __divdi3(std::int64_t dividend, std::int64_t divisor)
+{
+    return __divmoddi4(dividend, divisor, nullptr);
+}
+
+std::uint64_t __umoddi3(std::uint64_t dividend, std::uint64_t divisor)
+{
+    std::uint64_t remainder = 0;
+    __udivmoddi4(dividend, divisor, &remainder);
+    return remainder;
+}
+
+std::int64_t __moddi3(std::int64_t dividend, std::int64_t divisor)
+{
+    std::int64_t remainder = 0;
+    __divmoddi4(dividend, divisor, &remainder);
+    return remainder;
 }
 
 }  // extern "C"
