@@ -143,22 +143,8 @@ def plan(tree):
         by_depth.append(level)
 
     # Skewed file counts: most directories hold tens of files, a few thousands.
-    weights = [rng.lognormvariate(0.0, 1.0) for _ in dirs]
-    total = sum(weights)
-    counts = [int(w / total * n_files) for w in weights]
-    for i in range(n_files - sum(counts)):
-        counts[i % len(counts)] += 1
-
-    files = []
-    for d, count in enumerate(counts):
-        for _ in range(count):
-            while True:
-                name = rand_name(rng, 8, True)
-                if name not in taken[d]:
-                    break
-            taken[d].add(name)
-            files.append((d, name, rand_size(rng), rng.randint(T_FIRST, T_LAST)))
-    return dirs, files
+    counts = spread(rng, n_files, len(dirs), 1.0)
+    return dirs, add_files(rng, taken, counts, rand_size)
 
 
 def make_chunk(args):
