@@ -31,6 +31,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -150,9 +151,7 @@ struct shared_state {
     unsigned descriptors_bound = 0;
     std::uint32_t unpredicted = 0;
     // The tests' bounds, for the next configuration.
-    std::size_t test_bytes = 0;
-    unsigned test_descriptors = 0;
-    unsigned test_threads = 0;
+    read_ahead_bounds test_bounds{SIZE_MAX, UINT_MAX, UINT_MAX};
     unsigned threads_bound = UINT_MAX;
     read_ahead_peaks peaks{};
     // The walk's thread only: the open searches, innermost last.
@@ -775,13 +774,9 @@ void configure(shared_state &s, unsigned workers, std::size_t share_size)
     s.to_read.clear();
     s.max_workers = workers <= 1 ? 0 : (workers > workers_limit ? workers_limit : workers);
     s.share_size = share_size == 0 ? 1 : share_size;
-    s.descriptors_bound = descriptor_budget(s.max_workers);
-    if (s.test_descriptors > 0 && s.test_descriptors < s.descriptors_bound)
-        s.descriptors_bound = s.test_descriptors;
-    s.bytes_bound = default_bytes_bound;
-    if (s.test_bytes > 0 && s.test_bytes < s.bytes_bound)
-        s.bytes_bound = s.test_bytes;
-    s.threads_bound = s.test_threads > 0 ? s.test_threads : UINT_MAX;
+    s.descriptors_bound = std::min(descriptor_budget(s.max_workers), s.test_bounds.descriptors);
+    s.bytes_bound = std::min(default_bytes_bound, s.test_bounds.bytes);
+    s.threads_bound = s.test_bounds.threads;
     if (s.descriptors_bound == 0)
         s.max_workers = 0;
     s.peaks = read_ahead_peaks{0, s.bytes_bound, 0, s.descriptors_bound, 0, s.max_workers};
@@ -1095,13 +1090,11 @@ void read_ahead_configure(unsigned workers, std::size_t segment)
     configure(shared(), workers, segment);
 }
 
-void read_ahead_test_bounds(std::size_t bytes, unsigned descriptors, unsigned threads)
+void read_ahead_test_bounds(const read_ahead_bounds *bounds)
 {
     shared_state &s = shared();
     guard held(s.lock);
-    s.test_bytes = bytes;
-    s.test_descriptors = descriptors;
-    s.test_threads = threads;
+    s.test_bounds = bounds != nullptr ? *bounds : read_ahead_bounds{SIZE_MAX, UINT_MAX, UINT_MAX};
 }
 
 read_ahead_peaks read_ahead_peaks_now()

@@ -34,11 +34,17 @@ void close_search(int handle);
 // open.
 void read_ahead_configure(unsigned workers, std::size_t segment);
 
-// For the tests: the next read_ahead_configure takes lower bounds than the
-// real ones (0 keeps the real one): at most `bytes` of listings read ahead,
-// `descriptors` open at once, and `threads` threads made before making one
-// fails as it does when the host has none left.
-void read_ahead_test_bounds(std::size_t bytes, unsigned descriptors, unsigned threads);
+// For the tests: lower bounds than the real ones, which the next
+// read_ahead_configure takes as well: at most `bytes` of listings read
+// ahead, `descriptors` open at once, and `threads` threads made before
+// making one fails as it does when the host has none left. Null: the real
+// bounds alone.
+struct read_ahead_bounds {
+    std::size_t bytes;
+    unsigned descriptors;
+    unsigned threads;
+};
+void read_ahead_test_bounds(const read_ahead_bounds *bounds);
 
 // What the read-ahead has held at most since it was configured, and the
 // bounds it had: the tests check the one against the other.
