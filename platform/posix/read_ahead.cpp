@@ -8,24 +8,30 @@
 // function here is of one of two kinds, and none drops a lock its caller
 // holds:
 // - called with the lock held (it takes `const guard &`, or is called only
-//   from one that does), and holding it throughout;
-// - called without it (the entry points, and the steps named below), taking
-//   it itself for moments around its own updates.
-// Two functions wait, and the waiting releases the lock meanwhile:
-// next_task, where a worker waits on `work` for a task or for room, and
-// wait_for_progress, where the walk waits on `progress` for a listing it
-// needs or for the read-ahead to let go of what it holds. Their callers
-// read the state afresh after them.
+//   from one that does) and holding it throughout;
+// - called without it, taking it itself for moments around its own updates:
+//   the entry points, work, and the steps they run between the moments
+//   (list_ahead, read_share, read_shares, finish, await_listing,
+//   take_prepared, list_here, step_back, stop_workers,
+//   finish_unclaimed_shares, configure).
+// Three wait, and the waiting releases the lock meanwhile: next_task, where
+// a worker waits on `work` for a task or for room; wait_for_progress, where
+// the walk waits on `progress` for a listing that a worker is making; and
+// stop_workers, which joins the workers without the lock. Their callers read
+// the state afresh after them. No worker ever waits for the walk, and the
+// walk waits only for what a worker has claimed (a listing it is reading, a
+// share), which goes on to its end without anything more: nothing waits in
+// a circle.
 //
-// Between those moments a thread touches only what it has claimed under the
+// Between the moments a thread touches only what it has claimed under the
 // lock: the thread that claims a queued listing (state `listing`) owns its
 // `fd` and `entries`; once its status shares are set out (`sharing`), each
 // share's range of entries belongs to the thread that claimed it and the
-// descriptor is read-only; the thread that completes the last share owns
+// descriptor is only read; the thread that completes the last share owns
 // the whole listing again until it publishes it (`ready`), and from then on
-// only the walk's thread touches it. A listing is kept alive by owned
-// references (listing_ref) held by its parent's children, the queues, and
-// any thread working on it; a dropped one is freed by whoever holds it last.
+// only the walk's thread touches it. A listing is kept alive by the owned
+// references (listing_ref) of its parent's children, the queues, the open
+// searches and any thread working on it; it is freed with the last of them.
 
 #include <algorithm>
 #include <atomic>
@@ -63,6 +69,10 @@ constexpr std::uint8_t attr_selected_by_mask =
     attr_hidden | attr_system | attr_volume | attr_directory;
 
 constexpr std::size_t default_bytes_bound = std::size_t{8} << 20;
+// Listings read ahead and not yet taken, at most: enough for every worker
+// to keep busy, and no further ahead of the walk than that (a reader that
+// goes away after a few lines finds little read for nothing).
+constexpr unsigned listings_bound = 256;
 constexpr unsigned workers_limit = 64;
 // What the walk may need open besides the read-ahead's: the standard
 // streams, the directory a search starts from, the one it is listing, the
@@ -104,6 +114,7 @@ struct listed_directory {
     bool dropped = false;  // no search will take it: stop, and free it
     bool taken = false;    // a search has it: outside the read-ahead's bounds
     std::size_t charged = 0;      // bytes of `entries` in listing_bytes
+    bool counted = false;         // one of listings_held
     bool holds_descriptor = false;  // `fd` is one of descriptors_held
     std::size_t shares = 0;
     std::size_t next_share = 0;
@@ -146,6 +157,7 @@ struct shared_state {
     bool configured = false;
     std::size_t share_size = 512;
     std::size_t listing_bytes = 0;  // entries of listings read ahead and not taken
+    unsigned listings_held = 0;     // those listings
     std::size_t bytes_bound = default_bytes_bound;
     unsigned descriptors_held = 0;
     unsigned descriptors_bound = 0;
@@ -212,7 +224,7 @@ bool reading_ahead(const shared_state &s)
 // Room to start one more listing: a descriptor and its first reads.
 bool room_to_list(const shared_state &s)
 {
-    return s.descriptors_held < s.descriptors_bound &&
+    return s.listings_held < listings_bound && s.descriptors_held < s.descriptors_bound &&
            bytes_held(s) + 2 * sizeof(entries_block) <= s.bytes_bound;
 }
 
@@ -231,7 +243,7 @@ void note_peaks(shared_state &s)
 void room_freed(shared_state &s, const guard &)
 {
     if (s.capped > s.wakeups && s.descriptors_held < s.descriptors_bound &&
-        bytes_held(s) <= s.bytes_bound / 4 * 3) {
+        s.listings_held <= listings_bound / 4 * 3 && bytes_held(s) <= s.bytes_bound / 4 * 3) {
         s.wakeups = s.capped;
         s.work.notify_all();
     }
@@ -272,6 +284,10 @@ void uncharge(shared_state &s, const guard &held, listed_directory &d)
 {
     s.listing_bytes -= d.charged;
     d.charged = 0;
+    if (d.counted) {
+        d.counted = false;
+        --s.listings_held;
+    }
     room_freed(s, held);
 }
 
@@ -672,6 +688,8 @@ bool next_task(shared_state &s, guard &held, task *next)
                 continue;
             take_descriptor(s, held);
             d->holds_descriptor = true;
+            d->counted = true;
+            ++s.listings_held;
             d->state = phase::listing;
             next->kind = task::listing;
             next->directory = std::move(d);
@@ -766,9 +784,27 @@ void stop_workers(shared_state &s)
     s.capped = 0;
 }
 
+// Once the workers have stopped: the shares that no worker will claim now
+// are read (or, for a dropped listing, only counted) here, so that each
+// listing is finished and gives back what it holds.
+void finish_unclaimed_shares(shared_state &s)
+{
+    for (;;) {
+        listing_ref d;
+        {
+            guard held(s.lock);
+            if (s.to_read.empty())
+                return;
+            d = pop_task(s.to_read);
+        }
+        read_shares(s, d, false);
+    }
+}
+
 void configure(shared_state &s, unsigned workers, std::size_t share_size)
 {
     stop_workers(s);
+    finish_unclaimed_shares(s);
     guard held(s.lock);
     s.to_list.clear();
     s.to_read.clear();
@@ -987,18 +1023,7 @@ void step_back(shared_state &s)
         s.to_list.clear();
     }
     stop_workers(s);
-    // Shares of dropped listings that no worker will claim now: the walk
-    // counts them done, and the last one frees its listing.
-    for (;;) {
-        listing_ref d;
-        {
-            guard held = lock_for_walk(s);
-            if (s.to_read.empty())
-                break;
-            d = pop_task(s.to_read);
-        }
-        read_shares(s, d, false);
-    }
+    finish_unclaimed_shares(s);
 }
 
 bool holds_anything(shared_state &s)

@@ -445,14 +445,11 @@ closed_pipe() {
 # down to a small limit the report stays whole, with the read-ahead and
 # without it; where the host truly cannot give a directory's entries, the
 # report keeps its "no files found" line, standard error names the
-# directory and the reason, and the status is 3. The sanitizers' runtimes
-# reserve terabytes of address space and instrumented frames are several
-# times bigger, so the address-space and stack cases run in plain builds.
+# directory and the reason, and the status is 3. The cases of address space,
+# stack and memory run in builds without a sanitizer only.
 
-limits_sanitized=
-if grep -qa -e __asan_init -e __tsan_init "$program"; then
-    limits_sanitized="a sanitizer's runtime cannot start under a limit on the address space, and its frames are several times bigger"
-fi
+limits_sanitized=0
+grep -qa -e __asan_init -e __tsan_init "$program" && limits_sanitized=1
 
 # The whole report the program must print for the tree below HOST_DIR when
 # started at DOS_START, built here from find: every file, in depth-first
@@ -561,9 +558,9 @@ limits_open_files() {
 
 limits_address_space_and_stack() {
     local run
-    if [ -n "$limits_sanitized" ]; then
-        skip limits-address-space "$limits_sanitized"
-        skip limits-stack "$limits_sanitized"
+    if [ $limits_sanitized = 1 ]; then
+        skip limits-address-space "a sanitizer's runtime reserves terabytes of address space: it cannot start under such a limit"
+        skip limits-stack "a sanitizer's frames are several times bigger than the program's own"
         return
     fi
     # Every worker's thread once reserved 8 MiB of stack and 64 MiB of
@@ -599,8 +596,8 @@ limits_address_space_and_stack() {
 # memory with the read-ahead at most 16 MiB over its peak without; whole at
 # 128 MiB of address space.
 limits_siblings() {
-    if [ -n "$limits_sanitized" ]; then
-        skip limits-siblings "$limits_sanitized"
+    if [ $limits_sanitized = 1 ]; then
+        skip limits-siblings "a sanitizer's allocator decides the peak memory, and its runtime cannot start at 128 MiB of address space"
         return
     fi
     local d=$root/lim/sib i
