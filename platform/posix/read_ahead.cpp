@@ -221,11 +221,15 @@ bool reading_ahead(const shared_state &s)
     return s.max_workers > 0 && s.bytes_bound > 0 && s.descriptors_bound > 0;
 }
 
+// What a listing read ahead is counted as until it outgrows it: room for
+// its first reads, so that a small one is counted once, when it is done.
+constexpr std::size_t start_room = 2 * sizeof(entries_block);
+
 // Room to start one more listing: a descriptor and its first reads.
 bool room_to_list(const shared_state &s)
 {
     return s.listings_held < listings_bound && s.descriptors_held < s.descriptors_bound &&
-           bytes_held(s) + 2 * sizeof(entries_block) <= s.bytes_bound;
+           bytes_held(s) + start_room <= s.bytes_bound;
 }
 
 void note_peaks(shared_state &s)
@@ -264,13 +268,13 @@ void give_back_descriptor(shared_state &s, const guard &held)
     room_freed(s, held);
 }
 
-// Counts the entries of `d` as they are now; false when they took more
-// than the bound allows, or would at their next growth.
-bool charge(shared_state &s, const guard &held, listed_directory &d)
+// Counts the entries of `d` as they are now, or as `at_least`; false when
+// they took more than the bound allows, or would at their next growth.
+bool charge(shared_state &s, const guard &held, listed_directory &d, std::size_t at_least = 0)
 {
     if (d.taken)
         return true;
-    std::size_t now = d.entries.bytes();
+    std::size_t now = std::max(d.entries.bytes(), at_least);
     s.listing_bytes = s.listing_bytes - d.charged + now;
     d.charged = now;
     note_peaks(s);
@@ -406,6 +410,10 @@ bool claim_share(shared_state &s, const guard &held, listed_directory &d, bool m
     if (d.state != phase::sharing || d.next_share == d.shares)
         return false;
     std::size_t share = d.next_share++;
+    // One more worker for each share claimed while shares are left: a big
+    // directory's status calls go to as many workers as there are.
+    if (d.next_share < d.shares && !d.dropped && reading_ahead(s))
+        call_worker(s, held);
     claim->first = share * s.share_size;
     claim->last = claim->first + s.share_size;
     if (claim->last > d.entries.size())
@@ -456,6 +464,26 @@ bool read_shares(shared_state &s, const listing_ref &d, bool may_open)
         if (read_share(s, d, claim))
             return true;
     }
+}
+
+void set_out_shares(shared_state &s, const guard &held, const listing_ref &d);
+
+// The names of `d` are in and sorted, and this thread's (called without the
+// lock): a directory of one share has its status read here at once, a
+// bigger one is shared out among the workers, this thread among them.
+void read_status_and_finish(shared_state &s, const listing_ref &d, bool may_open)
+{
+    // share_size changes only while no worker runs.
+    if (d->entries.size() <= s.share_size) {
+        read_status(d->fd, d->entries, 0, d->entries.size());
+        finish(s, d);
+        return;
+    }
+    {
+        guard held(s.lock);
+        set_out_shares(s, held, d);
+    }
+    read_shares(s, d, may_open);
 }
 
 // --- finishing a listing ---------------------------------------------------------
@@ -555,26 +583,16 @@ void finish(shared_state &s, const listing_ref &d)
         close(d->fd);
         d->fd = -1;
     }
-    bool dropped;
+    d->entries.remove_unset_and(0);
+    std::vector<subdirectory> below = subdirectories_of(*d);
+    std::size_t reserved = 0;
+    std::size_t count;
     {
         guard held(s.lock);
         if (d->holds_descriptor) {
             d->holds_descriptor = false;
             give_back_descriptor(s, held);
         }
-        dropped = d->dropped;
-    }
-    std::vector<subdirectory> below;
-    if (!dropped) {
-        d->entries.remove_unset_and(0);
-        below = subdirectories_of(*d);
-    } else {
-        d->entries = listing_buffer();
-    }
-    std::size_t reserved = 0;
-    std::size_t count;
-    {
-        guard held(s.lock);
         charge(s, held, *d);
         count = reserve_children(s, held, *d, below, &reserved);
     }
@@ -627,8 +645,14 @@ void list_ahead(shared_state &s, const listing_ref &d, entries_block &block)
     for (;;) {
         int error = 0;
         names_read step = read_some_names(fd, "*.*", at_root, d->entries, block, &error);
+        // Within its start room, whose doubling the room holds, a listing
+        // goes on without the lock.
+        if (step == names_read::more && d->entries.bytes() <= start_room / 2)
+            continue;
+        if (step == names_read::end && d->entries.bytes() <= start_room)
+            break;
         guard held(s.lock);
-        bool fits = charge(s, held, *d);  // a listing the walk waits for always fits
+        bool fits = charge(s, held, *d, start_room);  // one the walk waits for always fits
         if (step == names_read::failed && error == ENOMEM)
             s.bytes_bound /= 2;  // less memory to read ahead in from now on
         if (d->dropped || !fits || step == names_read::failed) {
@@ -642,17 +666,7 @@ void list_ahead(shared_state &s, const listing_ref &d, entries_block &block)
             break;
     }
     d->entries.sort();
-    bool empty;
-    {
-        guard held(s.lock);
-        charge(s, held, *d);
-        set_out_shares(s, held, d);
-        empty = d->shares == 0;
-    }
-    if (empty)
-        finish(s, d);
-    else
-        read_shares(s, d, true);
+    read_status_and_finish(s, d, true);
 }
 
 struct task {
@@ -690,6 +704,7 @@ bool next_task(shared_state &s, guard &held, task *next)
             d->holds_descriptor = true;
             d->counted = true;
             ++s.listings_held;
+            charge(s, held, *d, start_room);
             d->state = phase::listing;
             next->kind = task::listing;
             next->directory = std::move(d);
@@ -939,19 +954,14 @@ listing_ref list_here(shared_state &s, const char *pattern, std::size_t director
     if (!read_names(d->fd, last, d->entries, walk_block(), error))
         return nullptr;
     d->entries.sort();
-    bool empty;
     {
         guard held = lock_for_walk(s);
         // Before every listing read ahead so far: the walk needs this
         // one's subdirectories first.
         d->order.push_back(UINT32_MAX - ++s.unpredicted);
-        set_out_shares(s, held, d);
-        empty = d->shares == 0;
     }
-    if (empty)
-        finish(s, d);
-    else
-        await_listing(s, d);
+    read_status_and_finish(s, d, false);
+    await_listing(s, d);
     return d;
 }
 
