@@ -155,7 +155,7 @@ struct shared_state {
     unsigned max_workers = 0;
     bool stopping = false;
     bool configured = false;
-    std::size_t share_size = 512;
+    std::size_t share_size = 512;  // set only while no worker runs
     std::size_t listing_bytes = 0;  // entries of listings read ahead and not taken
     unsigned listings_held = 0;     // those listings
     std::size_t bytes_bound = default_bytes_bound;
