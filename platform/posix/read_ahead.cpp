@@ -1064,26 +1064,15 @@ listing_ref listing_for(shared_state &s, const char *pattern, int *error)
     }
     int host_error = 0;
     listing_ref d = list_here(s, pattern, directory_length, parent, &host_error);
-    if (d == nullptr && resource_error(host_error) && holds_anything(s)) {
-        step_back(s);
-        host_error = 0;
-        d = list_here(s, pattern, directory_length, parent, &host_error);
-    }
     if (d == nullptr)
         *error = search_error(host_error);
     return d;
 }
 
-}  // namespace
-
-int open_search(const char *pattern, std::uint8_t mask, int *error)
+// One attempt at a search; 0 with `*error` when it fails.
+int try_open_search(shared_state &s, const char *pattern, std::uint8_t mask, int *error)
 {
     *error = 0;
-    shared_state &s = shared();
-    // Only this thread configures, so it may look without the lock.
-    if (!s.configured)
-        configure(s, workers_from_environment(), s.share_size);
-    host_zone_check();
     try {
         // Room in the table first: nothing can fail once the listing is made.
         s.open_searches.reserve(s.open_searches.size() + 1);
@@ -1104,6 +1093,26 @@ int open_search(const char *pattern, std::uint8_t mask, int *error)
         *error = ENOMEM;
         return 0;
     }
+}
+
+}  // namespace
+
+int open_search(const char *pattern, std::uint8_t mask, int *error)
+{
+    *error = 0;
+    shared_state &s = shared();
+    // Only this thread configures, so it may look without the lock.
+    if (!s.configured)
+        configure(s, workers_from_environment(), s.share_size);
+    host_zone_check();
+    int handle = try_open_search(s, pattern, mask, error);
+    // Short of memory or descriptors: what the read-ahead holds may be what
+    // the walk lacks.
+    if (handle == 0 && resource_error(*error) && holds_anything(s)) {
+        step_back(s);
+        handle = try_open_search(s, pattern, mask, error);
+    }
+    return handle;
 }
 
 void close_search(int handle)
