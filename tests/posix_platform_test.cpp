@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -104,6 +105,58 @@ TEST_F(posix_platform, matches_the_last_component_with_wildcards_without_case)
     };
     for (const auto &c : cases)
         EXPECT_EQ(find_names(dos_root + "\\" + c.pattern), c.expected) << c.pattern;
+}
+
+TEST_F(posix_platform, a_failed_search_names_a_reason_only_where_entries_there_were_not_given)
+{
+    make_dir("dir");
+    make_file("dir/inside");
+    make_file("file");
+    make_link("loop", "loop");
+    make_link("dangling", "nowhere");
+    make_link("to-dir", "dir");
+    // Nothing to list: not there, not a directory, links that lead nowhere
+    // or round, a name no host directory can have.
+    const std::string nothing_there[] = {"missing", "file", "loop", "dangling",
+                                         std::string(300, 'n'), "dir\\missing"};
+    for (const std::string &rest : nothing_there) {
+        search_record record{};
+        record.error = -1;
+        EXPECT_FALSE(find_first((dos_root + "\\" + rest + "\\*.*").c_str(), all_but_volume, &record))
+            << rest;
+        EXPECT_EQ(record.error, 0) << rest;
+    }
+    // Below an open search, a link where the walk goes down is not entered,
+    // and is no loss either.
+    search_record outer{};
+    ASSERT_TRUE(find_first((dos_root + "\\*.*").c_str(), all_but_volume, &outer));
+    search_record through_link{};
+    through_link.error = -1;
+    EXPECT_FALSE(find_first((dos_root + "\\to-dir\\*.*").c_str(), all_but_volume, &through_link));
+    EXPECT_EQ(through_link.error, 0);
+    find_close(&outer);
+
+    // No descriptor left: the directory is there, its entries are not given.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct rlimit lowered = saved;
+    lowered.rlim_cur = saved.rlim_cur < 64 ? saved.rlim_cur : 64;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    std::vector<int> taken;
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        taken.push_back(fd);
+    search_record starved{};
+    bool found = find_first((dos_root + "\\dir\\*.*").c_str(), all_but_volume, &starved);
+    for (int fd : taken)
+        close(fd);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(starved.handle, 0);
+    EXPECT_EQ(starved.error, EMFILE);
+    char reason[128];
+    search_error_text(starved.error, reason, sizeof reason);
+    EXPECT_STREQ(reason, std::strerror(EMFILE));
+    EXPECT_EQ(find_names(dos_root + "\\dir\\*.*"), (names{".", "..", "inside"}));
 }
 
 TEST_F(posix_platform, resolves_directories_without_case_exact_name_first)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -70,6 +71,7 @@ protected:
 
     void TearDown() override
     {
+        read_ahead_test_bounds(nullptr);
         read_ahead_configure(0, 512);
         std::string command = "rm -rf '" + base + "'";
         EXPECT_EQ(std::system(command.c_str()), 0);
@@ -110,6 +112,32 @@ protected:
             moment += 2 * 3600 + 1;
         }
         ASSERT_EQ(symlink("A", (root + "/LINK").c_str()), 0);
+    }
+
+    // `fan_out` directories in each of `depth` levels, two files in each.
+    void make_fan_out(const std::string &relative, int fan_out, int depth)
+    {
+        if (!relative.empty())
+            make_dir(relative);
+        std::string prefix = relative.empty() ? "" : relative + "/";
+        make_file(prefix + "F1", 567993600, 1);
+        make_file(prefix + "F2", 567993600, 2);
+        if (depth == 0)
+            return;
+        for (int i = 0; i < fan_out; ++i)
+            make_fan_out(prefix + "D" + std::to_string(i), fan_out, depth - 1);
+    }
+
+    // Directories of many entries each, and one bigger than `big` alone.
+    void make_big_directories(int count, int entries, int big)
+    {
+        for (int d = 0; d < count; ++d) {
+            std::string directory = "L" + std::to_string(d);
+            make_dir(directory);
+            int n = d == count / 2 ? big : entries;
+            for (int i = 0; i < n; ++i)
+                make_file(directory + "/N" + std::to_string(i), 567993600 + i, i);
+        }
     }
 
     std::vector<std::string> walk_with(const setting &s)
@@ -240,5 +268,107 @@ TEST_F(read_ahead, a_directory_that_became_a_link_since_its_parent_was_listed_is
             }
             EXPECT_EQ(found, names) << s.workers << " workers";
         }
+    }
+}
+
+// A limit on open files lowered for one test, and put back after it.
+class open_file_limit {
+public:
+    explicit open_file_limit(rlim_t soft)
+    {
+        getrlimit(RLIMIT_NOFILE, &saved);
+        struct rlimit lowered = saved;
+        lowered.rlim_cur = soft < saved.rlim_cur ? soft : saved.rlim_cur;
+        ok = setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~open_file_limit() { setrlimit(RLIMIT_NOFILE, &saved); }
+    open_file_limit(const open_file_limit &) = delete;
+    open_file_limit &operator=(const open_file_limit &) = delete;
+    bool ok = false;
+
+private:
+    struct rlimit saved {};
+};
+
+TEST_F(read_ahead, threads_that_cannot_be_made_leave_their_work_to_the_walk)
+{
+    make_tree();
+    std::vector<std::string> reference = walk_with(settings[0]);
+    for (unsigned made : {0u, 1u, 3u}) {
+        read_ahead_bounds bounds{SIZE_MAX, UINT_MAX, made};
+        read_ahead_test_bounds(&bounds);
+        for (const setting &s : {setting{8, 7}, setting{64, 1}}) {
+            EXPECT_EQ(walk_with(s), reference) << made << " threads made of " << s.workers;
+            read_ahead_peaks peaks = read_ahead_peaks_now();
+            EXPECT_LE(peaks.threads, made);
+            EXPECT_EQ(peaks.threads, made) << "as many as could be made, for a tree that needs them";
+        }
+    }
+}
+
+TEST_F(read_ahead, listings_read_ahead_are_counted_as_they_grow_and_stay_within_their_bound)
+{
+    // Eight directories of 2,000 entries, about 60 KiB of listing each, and
+    // one of 9,000, more than the bound alone: counted only once complete,
+    // every worker could hold a whole one at once.
+    make_big_directories(9, 2000, 9000);
+    std::vector<std::string> reference = walk_with(settings[0]);
+    ASSERT_EQ(reference.size(), 2u + 9u + 9u * 2u + 8u * 2000u + 9000u);
+    const std::size_t bound = 160 << 10;
+    read_ahead_bounds bounds{bound, UINT_MAX, UINT_MAX};
+    read_ahead_test_bounds(&bounds);
+    for (const setting &s : {setting{8, 64}, setting{16, 512}, setting{64, 1000}}) {
+        EXPECT_EQ(walk_with(s), reference) << s.workers;
+        read_ahead_peaks peaks = read_ahead_peaks_now();
+        EXPECT_EQ(peaks.bytes_bound, bound);
+        EXPECT_LE(peaks.bytes, bound) << s.workers;
+        EXPECT_GT(peaks.bytes, 0u) << s.workers << ": nothing was read ahead";
+    }
+}
+
+TEST_F(read_ahead, descriptors_stay_within_what_the_limit_on_open_files_leaves)
+{
+    // 3,906 directories, five in each at five levels: each queued listing
+    // holding its parent open, reading ahead would want thousands of
+    // descriptors at once.
+    make_fan_out("", 5, 5);
+    std::vector<std::string> reference = walk_with(settings[0]);
+    ASSERT_EQ(reference.size(), 3906u * 4u + 3905u);
+    for (rlim_t soft : {130, 24}) {
+        open_file_limit limit(soft);
+        ASSERT_TRUE(limit.ok);
+        for (const setting &s : {setting{4, 512}, setting{16, 2}, setting{64, 512}}) {
+            EXPECT_EQ(walk_with(s), reference) << s.workers << " workers, limit " << soft;
+            read_ahead_peaks peaks = read_ahead_peaks_now();
+            EXPECT_GT(peaks.descriptors_bound, 0u);
+            EXPECT_LE(peaks.descriptors_bound, soft - 10) << "room kept for the walk";
+            EXPECT_LE(peaks.descriptors, peaks.descriptors_bound) << s.workers;
+            EXPECT_GT(peaks.descriptors, 0u) << s.workers << ": nothing was read ahead";
+        }
+    }
+}
+
+TEST_F(read_ahead, descriptors_held_elsewhere_make_it_step_back_and_the_walk_finish)
+{
+    make_fan_out("", 5, 3);
+    std::vector<std::string> reference = walk_with(settings[0]);
+    open_file_limit limit(40);
+    ASSERT_TRUE(limit.ok);
+    for (const setting &s : {setting{16, 2}, setting{64, 512}}) {
+        // The budget comes from the limit, but all but 6 of the descriptors
+        // are taken, as an inherited set of open files would take them.
+        read_ahead_configure(s.workers, s.share);
+        std::vector<int> taken;
+        for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            taken.push_back(fd);
+        for (int i = 0; i < 6 && !taken.empty(); ++i) {
+            close(taken.back());
+            taken.pop_back();
+        }
+        std::vector<std::string> seen;
+        walk(dos_root, seen);
+        for (int fd : taken)
+            close(fd);
+        EXPECT_EQ(seen, reference) << s.workers;
     }
 }

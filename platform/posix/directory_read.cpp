@@ -1,5 +1,6 @@
 #include "platform/posix/directory_read.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include <dirent.h>
@@ -26,14 +27,6 @@ host_root read_host_root()
     return {true, root.st_dev, root.st_ino};
 }
 
-bool is_host_root(int directory)
-{
-    static const host_root root = read_host_root();
-    struct stat here;
-    return root.known && fstat(directory, &here) == 0 && here.st_dev == root.device &&
-           here.st_ino == root.inode;
-}
-
 bool is_dot_entry(const char *name)
 {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
@@ -55,32 +48,54 @@ bool matches_every_name(const char *pattern)
     return std::strcmp(pattern, "*.*") == 0 || std::strcmp(pattern, "*") == 0;
 }
 
-bool read_names(int directory, const char *pattern, listing_buffer &out)
+bool is_host_root(int directory)
 {
-    bool at_root = is_host_root(directory);
+    static const host_root root = read_host_root();
+    struct stat here;
+    return root.known && fstat(directory, &here) == 0 && here.st_dev == root.device &&
+           here.st_ino == root.inode;
+}
+
+names_read read_some_names(int directory, const char *pattern, bool at_host_root,
+                           listing_buffer &out, entries_block &block, int *error)
+{
+    static_assert(alignof(entries_block) >= alignof(dirent64), "entries_block holds dirent64");
     bool every = matches_every_name(pattern);
     // getdents64 rather than readdir: no DIR to allocate, and the descriptor
     // stays ours for the lookups that follow.
-    alignas(dirent64) char block[32768];
-    for (;;) {
-        ssize_t got = getdents64(directory, block, sizeof block);
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        for (ssize_t at = 0; at < got;) {
-            const dirent64 *entry = reinterpret_cast<const dirent64 *>(block + at);
-            at += entry->d_reclen;
-            const char *name = entry->d_name;
-            if (at_root && is_dot_entry(name))
-                continue;
-            if (std::strlen(name) >= entry_name_size)
-                continue;  // cannot be handed out whole
-            if (!every && !name_matches(pattern, name))
-                continue;
-            if (!out.add_name(name))
-                return false;
+    ssize_t got = getdents64(directory, block.bytes, sizeof block.bytes);
+    if (got < 0) {
+        *error = errno;
+        return names_read::failed;
+    }
+    if (got == 0)
+        return names_read::end;
+    for (ssize_t at = 0; at < got;) {
+        const dirent64 *entry = reinterpret_cast<const dirent64 *>(block.bytes + at);
+        at += entry->d_reclen;
+        const char *name = entry->d_name;
+        if (at_host_root && is_dot_entry(name))
+            continue;
+        if (std::strlen(name) >= entry_name_size)
+            continue;  // cannot be handed out whole
+        if (!every && !name_matches(pattern, name))
+            continue;
+        if (!out.add_name(name)) {
+            *error = ENOMEM;
+            return names_read::failed;
         }
+    }
+    return names_read::more;
+}
+
+bool read_names(int directory, const char *pattern, listing_buffer &out, entries_block &block,
+                int *error)
+{
+    bool at_root = is_host_root(directory);
+    for (;;) {
+        names_read step = read_some_names(directory, pattern, at_root, out, block, error);
+        if (step != names_read::more)
+            return step == names_read::end;
     }
 }
 

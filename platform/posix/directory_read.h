@@ -7,12 +7,30 @@
 
 #include "platform/listing.h"
 
-// Adds, each with add_name, the names of the directory open as `directory`
-// that `pattern` matches ("." and ".." are left out at the host root).
-// False when the directory cannot be read to its end or the buffer cannot
-// grow. The descriptor's read position is used up; it stays usable for
-// lookups relative to it.
-bool read_names(int directory, const char *pattern, listing_buffer &out);
+// Room for one read of a directory's entries. Too big for a small stack:
+// the walk's thread keeps one in static storage, and each worker one in a
+// stack of its own sized for it.
+struct entries_block {
+    alignas(8) char bytes[32768];
+};
+
+enum class names_read { more, end, failed };
+
+// Adds, each with add_name, the names of one read's worth of entries of the
+// directory open as `directory` that `pattern` matches ("." and ".." are left
+// out where `at_host_root`). `end` once the directory is read to its end;
+// `failed`, with the host's code in `*error` (ENOMEM when the buffer cannot
+// grow), when it cannot be. The descriptor's read position moves on; it
+// stays usable for lookups relative to it.
+names_read read_some_names(int directory, const char *pattern, bool at_host_root,
+                           listing_buffer &out, entries_block &block, int *error);
+
+// The same to the directory's end; false, with `*error`, as above.
+bool read_names(int directory, const char *pattern, listing_buffer &out, entries_block &block,
+                int *error);
+
+// Whether `directory` is the host's root, which has no dot entries in DOS.
+bool is_host_root(int directory);
 
 // Fills in entries `first` to `last` (excluded) from their status relative
 // to `directory`, links not followed; an entry gone since its name was read

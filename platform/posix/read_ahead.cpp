@@ -1,15 +1,52 @@
 #include "platform/posix/read_ahead.h"
 
+// The lock discipline.
+//
+// One mutex, shared().lock, guards everything the threads share: every
+// field of shared_state but open_searches (the walk's thread's alone), and
+// the fields of each listed_directory under "guarded by the lock". Every
+// function here is of one of two kinds, and none drops a lock its caller
+// holds:
+// - called with the lock held (it takes `const guard &`, or is called only
+//   from one that does) and holding it throughout;
+// - called without it, taking it itself for moments around its own updates:
+//   the entry points, work, and the steps they run between the moments
+//   (list_ahead, read_share, read_shares, finish, await_listing,
+//   take_prepared, list_here, step_back, stop_workers,
+//   finish_unclaimed_shares, configure).
+// Three wait, and the waiting releases the lock meanwhile: next_task, where
+// a worker waits on `work` for a task or for room; wait_for_progress, where
+// the walk waits on `progress` for a listing that a worker is making; and
+// stop_workers, which joins the workers without the lock. Their callers read
+// the state afresh after them. No worker ever waits for the walk, and the
+// walk waits only for what a worker has claimed (a listing it is reading, a
+// share), which goes on to its end without anything more: nothing waits in
+// a circle.
+//
+// Between the moments a thread touches only what it has claimed under the
+// lock: the thread that claims a queued listing (state `listing`) owns its
+// `fd` and `entries`; once its status shares are set out (`sharing`), each
+// share's range of entries belongs to the thread that claimed it and the
+// descriptor is only read; the thread that completes the last share owns
+// the whole listing again until it publishes it (`ready`), and from then on
+// only the walk's thread touches it. A listing is kept alive by the owned
+// references (listing_ref) of its parent's children, the queues, the open
+// searches and any thread working on it; it is freed with the last of them.
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
-#include <queue>
+#include <new>
 #include <string>
-#include <system_error>
 #include <thread>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -18,72 +55,119 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "platform/listing.h"
 #include "platform/posix/directory_read.h"
 #include "platform/posix/local_time.h"
 #include "platform/posix/resolve.h"
+#include "platform/posix/worker_thread.h"
 
 namespace {
 
-enum class phase { queued, listing, ready, failed };
+enum class phase { queued, listing, sharing, ready, failed };
 
 constexpr std::uint8_t attr_selected_by_mask =
     attr_hidden | attr_system | attr_volume | attr_directory;
 
-}  // namespace
+constexpr std::size_t default_bytes_bound = std::size_t{8} << 20;
+// Listings read ahead and not yet taken, at most: enough for every worker
+// to keep busy, and no further ahead of the walk than that (a reader that
+// goes away after a few lines finds little read for nothing).
+constexpr unsigned listings_bound = 256;
+constexpr unsigned workers_limit = 64;
+// What the walk may need open besides the read-ahead's: the standard
+// streams, the directory a search starts from, the one it is listing, the
+// second that a lookup without case reads, the zone file, and some spare.
+constexpr unsigned descriptors_for_walk = 10;
+// The longest DOS pattern a search is given: a subdirectory whose search
+// would be longer is never searched, so it is not read ahead.
+constexpr std::size_t longest_pattern = 79;
 
-// Every field but `entries` is guarded by the one lock. `entries` belongs to
-// the thread that lists the directory until its status shares go out, then
-// each share to the thread that claimed it, then to the thread that
-// finishes the last share, and once ready to the search that takes it.
-struct directory {
-    std::string dos;                   // the search's DOS path up to its last separator
-    std::vector<std::uint32_t> order;  // place in depth-first order, for the workers
-    directory *parent = nullptr;       // while it is still to be opened relative to it
-    directory *listed_in = nullptr;    // whose `children` hold it, while they do
-    std::size_t index_in_parent = 0;
-    std::string name;  // in the parent
-    int fd = -1;
-    int refs = 0;
+// The directory that the paths of listings below it are resolved from: the
+// one a search by a full path opened. Closed with the last listing that
+// uses it.
+struct anchor_directory {
+    int fd;
+    explicit anchor_directory(int descriptor) : fd(descriptor) {}
+    anchor_directory(const anchor_directory &) = delete;
+    anchor_directory &operator=(const anchor_directory &) = delete;
+    ~anchor_directory() { close(fd); }
+};
+
+struct listed_directory;
+using listing_ref = std::shared_ptr<listed_directory>;
+
+// Bytes of the read-ahead's listings that are not their entries, counted
+// as they are made and freed wherever that happens.
+std::atomic<std::size_t> shell_bytes{0};
+
+// One directory listed or to be listed, for one search.
+struct listed_directory {
+    // Set before it is shared, then only read.
+    std::string dos;  // the search's DOS path up to its last separator
+    std::shared_ptr<anchor_directory> anchor;
+    std::size_t anchor_length = 0;  // how much of `dos` the anchor stands for
+    std::vector<std::uint32_t> order;  // its place in depth-first order
+    std::size_t shell = 0;  // counted in shell_bytes
+
+    // Guarded by the lock.
     phase state = phase::queued;
-    bool cancelled = false;
-    bool counted = false;  // in prepared_count and prepared_bytes
-    std::size_t held_bytes = 0;
-    listing_buffer entries;
+    bool dropped = false;  // no search will take it: stop, and free it
+    bool taken = false;    // a search has it: outside the read-ahead's bounds
+    std::size_t charged = 0;      // bytes of `entries` in listing_bytes
+    bool counted = false;         // one of listings_held
+    bool holds_descriptor = false;  // `fd` is one of descriptors_held
     std::size_t shares = 0;
     std::size_t next_share = 0;
     std::size_t shares_left = 0;
-    std::vector<directory *> children;  // read ahead, in order; null once taken or dropped
+    std::vector<listing_ref> children;  // read ahead, in the order of their names
+    std::size_t passed = 0;  // the children before it are gone
+
+    // As the discipline says.
+    int fd = -1;  // what it is read through
+    bool fd_is_anchor = false;
+    listing_buffer entries;
+
+    ~listed_directory()
+    {
+        if (fd >= 0 && !fd_is_anchor)
+            close(fd);
+        shell_bytes.fetch_sub(shell, std::memory_order_relaxed);
+    }
 };
 
-namespace {
-
-struct later_in_walk {
-    bool operator()(const directory *a, const directory *b) const { return a->order > b->order; }
+struct open_search_entry {
+    int handle;
+    listing_ref listing;
 };
-
-using work_queue = std::priority_queue<directory *, std::vector<directory *>, later_in_walk>;
 
 struct shared_state {
     std::mutex lock;
-    std::condition_variable work;      // for the workers
-    std::condition_variable progress;  // for the search waiting on a listing
-    work_queue to_list;
-    work_queue to_read;  // directories with status shares still unclaimed
-    std::unordered_map<std::string, directory *> prepared;
-    std::vector<std::thread> workers;
-    unsigned sleeping = 0;  // workers waiting for work
+    std::condition_variable work;      // workers wait here for a task or for room
+    std::condition_variable progress;  // the walk waits here
+    std::vector<listing_ref> to_list;  // a heap: first in walk order on top
+    std::vector<listing_ref> to_read;  // a heap of listings with shares unclaimed
+    worker_thread threads[workers_limit];
+    unsigned running = 0;
+    unsigned sleeping = 0;  // workers waiting in next_task
     unsigned wakeups = 0;   // of them, those already called
-    unsigned capped = 0;    // of them, those waiting for room to read ahead
-    const directory *awaited = nullptr;  // what the walk waits for
+    unsigned capped = 0;    // of them, those waiting for room
+    const listed_directory *awaited = nullptr;  // what the walk waits for
     unsigned max_workers = 0;
     bool stopping = false;
     bool configured = false;
-    std::size_t share_size = 512;
-    std::size_t prepared_count = 0;
-    std::size_t prepared_bytes = 0;
-    std::size_t count_cap = 256;
+    std::size_t share_size = 512;  // set only while no worker runs
+    std::size_t listing_bytes = 0;  // entries of listings read ahead and not taken
+    unsigned listings_held = 0;     // those listings
+    std::size_t bytes_bound = default_bytes_bound;
+    unsigned descriptors_held = 0;
+    unsigned descriptors_bound = 0;
     std::uint32_t unpredicted = 0;
-    std::vector<directory *> open_searches;  // the walk's thread only
+    // The tests' bounds, for the next configuration.
+    read_ahead_bounds test_bounds{SIZE_MAX, UINT_MAX, UINT_MAX};
+    unsigned threads_bound = UINT_MAX;
+    read_ahead_peaks peaks{};
+    // The walk's thread only: the open searches, innermost last.
+    std::vector<open_search_entry> open_searches;
 };
 
 // Never destroyed: workers may still be waiting on it as the program exits.
@@ -92,9 +176,6 @@ shared_state &shared()
     static shared_state *state = new shared_state;
     return *state;
 }
-
-constexpr std::size_t bytes_cap = std::size_t{8} << 20;
-constexpr unsigned workers_limit = 64;
 
 using guard = std::unique_lock<std::mutex>;
 
@@ -121,255 +202,513 @@ guard lock_for_walk(shared_state &s)
     return guard(s.lock);
 }
 
-void release(shared_state &s, directory *d)
+// The walk's own buffer for reading entries: no room for it on the stack.
+entries_block &walk_block()
 {
-    while (d != nullptr && --d->refs == 0) {
-        directory *parent = d->parent;
-        if (d->fd >= 0)
-            close(d->fd);
-        delete d;
-        d = parent;
-    }
-    (void)s;
+    static entries_block block;
+    return block;
 }
 
-void uncount(shared_state &s, directory *d)
+// --- bounds (all with the lock held) -----------------------------------------
+
+std::size_t bytes_held(const shared_state &s)
 {
-    if (!d->counted)
-        return;
-    d->counted = false;
-    --s.prepared_count;
-    s.prepared_bytes -= d->held_bytes;
-    d->held_bytes = 0;
-    // Workers held back for room are called together once a quarter of it
-    // is free again, not one by one: each call costs the walk a wake-up.
-    if (s.capped > s.wakeups && s.prepared_count <= s.count_cap / 4 * 3 &&
-        s.prepared_bytes <= bytes_cap / 4 * 3) {
+    return s.listing_bytes + shell_bytes.load(std::memory_order_relaxed);
+}
+
+bool reading_ahead(const shared_state &s)
+{
+    return s.max_workers > 0 && s.bytes_bound > 0 && s.descriptors_bound > 0;
+}
+
+// What a listing read ahead is counted as until it outgrows it: room for
+// its first reads, so that a small one is counted once, when it is done.
+constexpr std::size_t start_room = 2 * sizeof(entries_block);
+
+// Room to start one more listing: a descriptor and its first reads.
+bool room_to_list(const shared_state &s)
+{
+    return s.listings_held < listings_bound && s.descriptors_held < s.descriptors_bound &&
+           bytes_held(s) + start_room <= s.bytes_bound;
+}
+
+void note_peaks(shared_state &s)
+{
+    std::size_t bytes = bytes_held(s);
+    if (bytes > s.peaks.bytes)
+        s.peaks.bytes = bytes;
+    if (s.descriptors_held > s.peaks.descriptors)
+        s.peaks.descriptors = s.descriptors_held;
+}
+
+// Something the read-ahead held is free again. Workers held back for room
+// are called together once a quarter of it is free, not one by one: each
+// call costs the walk a wake-up.
+void room_freed(shared_state &s, const guard &)
+{
+    if (s.capped > s.wakeups && s.descriptors_held < s.descriptors_bound &&
+        s.listings_held <= listings_bound / 4 * 3 && bytes_held(s) <= s.bytes_bound / 4 * 3) {
         s.wakeups = s.capped;
         s.work.notify_all();
     }
 }
 
-// Drops a directory read ahead and everything read ahead below it.
-void cancel(shared_state &s, directory *d)
+bool take_descriptor(shared_state &s, const guard &)
 {
-    d->cancelled = true;
-    auto found = s.prepared.find(d->dos);
-    if (found != s.prepared.end() && found->second == d)
-        s.prepared.erase(found);
-    uncount(s, d);
-    for (directory *child : d->children) {
-        if (child != nullptr) {
-            child->listed_in = nullptr;
-            cancel(s, child);
-        }
-    }
-    d->children.clear();
-    release(s, d);
+    if (s.descriptors_held >= s.descriptors_bound)
+        return false;
+    ++s.descriptors_held;
+    note_peaks(s);
+    return true;
 }
 
-void work();
+void give_back_descriptor(shared_state &s, const guard &held)
+{
+    --s.descriptors_held;
+    room_freed(s, held);
+}
+
+// Counts the entries of `d` as they are now, or as `at_least`; false when
+// they took more than the bound allows, or would at their next growth.
+bool charge(shared_state &s, const guard &held, listed_directory &d, std::size_t at_least = 0)
+{
+    if (d.taken)
+        return true;
+    std::size_t now = std::max(d.entries.bytes(), at_least);
+    s.listing_bytes = s.listing_bytes - d.charged + now;
+    d.charged = now;
+    note_peaks(s);
+    (void)held;
+    // A buffer grows by doubling, and the old one is freed only once the
+    // new one is filled.
+    return bytes_held(s) + d.charged + 2 * sizeof(entries_block) <= s.bytes_bound;
+}
+
+void uncharge(shared_state &s, const guard &held, listed_directory &d)
+{
+    s.listing_bytes -= d.charged;
+    d.charged = 0;
+    if (d.counted) {
+        d.counted = false;
+        --s.listings_held;
+    }
+    room_freed(s, held);
+}
+
+// --- queues and workers --------------------------------------------------------
+
+bool later_in_walk(const listing_ref &a, const listing_ref &b) { return a->order > b->order; }
+
+// False, with nothing queued, when the queue cannot grow.
+bool push_task(std::vector<listing_ref> &heap, const listing_ref &d)
+{
+    try {
+        heap.push_back(d);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    std::push_heap(heap.begin(), heap.end(), later_in_walk);
+    return true;
+}
+
+listing_ref pop_task(std::vector<listing_ref> &heap)
+{
+    std::pop_heap(heap.begin(), heap.end(), later_in_walk);
+    listing_ref d = std::move(heap.back());
+    heap.pop_back();
+    return d;
+}
+
+void *work(void *);
 
 // Calls a waiting worker to new work, or starts one while there are fewer
-// than allowed: no more threads than the work needs.
-void call_worker(shared_state &s)
+// than allowed: no more threads than the work needs. A thread that cannot be
+// made leaves the work to those there are, or to the walk.
+void call_worker(shared_state &s, const guard &)
 {
+    if (s.stopping)
+        return;
     if (s.sleeping > s.wakeups) {
         ++s.wakeups;
         s.work.notify_one();
         return;
     }
-    if (s.workers.size() >= s.max_workers)
+    if (s.running >= s.max_workers)
         return;
-    try {
-        s.workers.emplace_back(work);
-    } catch (const std::system_error &) {
-        // The searches do the work themselves.
+    if (s.running < s.threads_bound && start_worker_thread(&s.threads[s.running], work)) {
+        ++s.running;
+        if (s.running > s.peaks.threads)
+            s.peaks.threads = s.running;
+        return;
     }
+    s.max_workers = s.running;
 }
 
-void queue_work(shared_state &s, work_queue &queue, directory *d)
+// Drops a listing and everything read ahead below it. What no thread is
+// working on is freed now; a listing some thread is reading is freed by
+// that thread, which sees `dropped`.
+void drop(shared_state &s, const guard &held, listed_directory &d)
 {
-    ++d->refs;
-    queue.push(d);
-    call_worker(s);
+    d.dropped = true;
+    if (d.state == phase::queued || d.state == phase::ready || d.state == phase::failed) {
+        uncharge(s, held, d);
+        d.entries = listing_buffer();
+    }
+    for (std::size_t i = d.passed; i < d.children.size(); ++i)
+        drop(s, held, *d.children[i]);
+    d.children.clear();
+    d.passed = 0;
 }
 
-// Opens, reads and sorts the names of a directory read ahead; false when
-// any of it fails, and the search then goes the ordinary way.
-bool list_below(directory *d, int parent_fd)
+// A listing read ahead that failed, or that its reader gave up: the search
+// that wants it lists the directory itself.
+void fail(shared_state &s, const guard &held, listed_directory &d)
 {
-    // Never through a link: one swapped in since the parent was listed.
-    d->fd = openat(parent_fd, d->name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    if (d->fd < 0)
+    d.state = phase::failed;
+    uncharge(s, held, d);
+    if (d.holds_descriptor) {
+        d.holds_descriptor = false;
+        give_back_descriptor(s, held);
+    }
+    if (s.awaited == &d)
+        s.progress.notify_all();
+}
+
+// --- status shares -----------------------------------------------------------------
+
+struct share_claim {
+    std::size_t first;
+    std::size_t last;
+    bool skip;  // dropped: nothing to read
+    bool own;   // read through a descriptor of its own
+};
+
+std::size_t share_count(const shared_state &s, const listed_directory &d)
+{
+    return (d.entries.size() + s.share_size - 1) / s.share_size;
+}
+
+// The names are in: the status calls go out in shares, for the workers to
+// claim where it is big and there are any.
+void set_out_shares(shared_state &s, const guard &held, const listing_ref &d)
+{
+    d->state = phase::sharing;
+    d->shares = share_count(s, *d);
+    d->next_share = 0;
+    d->shares_left = d->shares;
+    if (d->shares > 1 && reading_ahead(s) && !d->dropped && push_task(s.to_read, d))
+        call_worker(s, held);
+    if (s.awaited == d.get())
+        s.progress.notify_all();
+}
+
+// Claims the next share of `d`; false when none is left to claim.
+// `may_open` lets it take a descriptor of its own from the budget.
+bool claim_share(shared_state &s, const guard &held, listed_directory &d, bool may_open,
+                 share_claim *claim)
+{
+    if (d.state != phase::sharing || d.next_share == d.shares)
         return false;
-    if (!read_names(d->fd, "*.*", d->entries))
-        return false;
-    d->entries.sort();
+    std::size_t share = d.next_share++;
+    // One more worker for each share claimed while shares are left: a big
+    // directory's status calls go to as many workers as there are.
+    if (d.next_share < d.shares && !d.dropped && reading_ahead(s))
+        call_worker(s, held);
+    claim->first = share * s.share_size;
+    claim->last = claim->first + s.share_size;
+    if (claim->last > d.entries.size())
+        claim->last = d.entries.size();
+    claim->skip = d.dropped;
+    // Threads that look names up through one descriptor contend for its
+    // reference count in the kernel; a share of a big directory is read
+    // through a descriptor of its own where the budget has one.
+    claim->own = may_open && d.shares > 1 && !claim->skip && take_descriptor(s, held);
     return true;
 }
 
-std::size_t share_count(const shared_state &s, const directory *d)
-{
-    return (d->entries.size() + s.share_size - 1) / s.share_size;
-}
+void finish(shared_state &s, const listing_ref &d);
 
-void finish(shared_state &s, guard &held, directory *d);
-
-// Sets out the status shares of a listed directory, or finishes it at once
-// when it is empty.
-void share_out(shared_state &s, guard &held, directory *d)
+// Reads a claimed share (without the lock) and counts it done; finishes
+// the listing when it was the last. True when it was.
+bool read_share(shared_state &s, const listing_ref &d, const share_claim &claim)
 {
-    d->shares = share_count(s, d);
-    d->next_share = 0;
-    d->shares_left = d->shares;
-    if (d->shares == 0) {
-        finish(s, held, d);
-        return;
-    }
-    if (s.max_workers > 0 && !d->cancelled)
-        queue_work(s, s.to_read, d);
-}
-
-// Claims and reads one share of `d`; false when none is left to claim.
-bool read_one_share(shared_state &s, guard &held, directory *d)
-{
-    if (d->next_share == d->shares)
-        return false;
-    std::size_t share = d->next_share++;
-    if (d->next_share < d->shares && !d->cancelled && s.max_workers > 0)
-        queue_work(s, s.to_read, d);
-    bool skip = d->cancelled;
-    std::size_t first = share * s.share_size;
-    std::size_t last = first + s.share_size;
-    if (last > d->entries.size())
-        last = d->entries.size();
-    bool shared_out = d->shares > 1;
-    ++d->refs;
-    held.unlock();
-    if (!skip) {
-        // Threads that look names up through one descriptor contend for
-        // its reference count in the kernel; a share of a big directory
-        // is read through a descriptor of its own.
-        int own = shared_out ? openat(d->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-        read_status(own >= 0 ? own : d->fd, d->entries, first, last);
+    if (!claim.skip) {
+        int own = claim.own ? openat(d->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        read_status(own >= 0 ? own : d->fd, d->entries, claim.first, claim.last);
         if (own >= 0)
             close(own);
     }
-    held.lock();
-    if (--d->shares_left == 0)
-        finish(s, held, d);
-    release(s, d);
-    return true;
+    bool last;
+    {
+        guard held(s.lock);
+        if (claim.own)
+            give_back_descriptor(s, held);
+        last = --d->shares_left == 0;
+    }
+    if (last)
+        finish(s, d);
+    return last;
 }
 
-// The last share is in: drop what could not be read and queue the
-// subdirectories for reading ahead.
-void finish(shared_state &s, guard &held, directory *d)
+// Claims and reads shares of `d` until none is left to claim. True when
+// this thread finished the listing.
+bool read_shares(shared_state &s, const listing_ref &d, bool may_open)
 {
-    bool predict = !d->cancelled && s.max_workers > 0;
-    held.unlock();
-    d->entries.remove_unset_and(0);
-    std::vector<std::size_t> below;
-    if (predict) {
-        for (std::size_t i = 0; i < d->entries.size(); ++i) {
+    for (;;) {
+        share_claim claim;
+        {
+            guard held(s.lock);
+            if (!claim_share(s, held, *d, may_open, &claim))
+                return false;
+        }
+        if (read_share(s, d, claim))
+            return true;
+    }
+}
+
+void set_out_shares(shared_state &s, const guard &held, const listing_ref &d);
+
+// The names of `d` are in and sorted, and this thread's (called without the
+// lock): a directory of one share has its status read here at once, a
+// bigger one is shared out among the workers, this thread among them.
+void read_status_and_finish(shared_state &s, const listing_ref &d, bool may_open)
+{
+    // share_size changes only while no worker runs.
+    if (d->entries.size() <= s.share_size) {
+        read_status(d->fd, d->entries, 0, d->entries.size());
+        finish(s, d);
+        return;
+    }
+    {
+        guard held(s.lock);
+        set_out_shares(s, held, d);
+    }
+    read_shares(s, d, may_open);
+}
+
+// --- finishing a listing ---------------------------------------------------------
+
+struct subdirectory {
+    std::size_t index;  // in the entries
+    std::size_t shell;  // bytes its listing will take before it is listed
+};
+
+std::size_t shell_estimate(std::size_t dos_length, std::size_t depth)
+{
+    return sizeof(listed_directory) + 64 + dos_length + (depth + 1) * sizeof(std::uint32_t) +
+           3 * sizeof(listing_ref);
+}
+
+// The subdirectories of `d` that the walk will search, in order.
+std::vector<subdirectory> subdirectories_of(const listed_directory &d)
+{
+    std::vector<subdirectory> below;
+    try {
+        for (std::size_t i = 0; i < d.entries.size(); ++i) {
             // The walk enters no name that begins with a dot. A name with
             // a backslash in it is no one component of a DOS path: the path
             // the walk would give it names another directory.
-            const listing_buffer::entry &e = d->entries.at(i);
-            const char *name = d->entries.name(i);
+            const listing_buffer::entry &e = d.entries.at(i);
+            const char *name = d.entries.name(i);
+            std::size_t dos_length = d.dos.size() + e.name_length + 1;
             if (e.attribute == attr_directory && name[0] != '.' &&
-                std::strchr(name, '\\') == nullptr)
-                below.push_back(i);
+                std::strchr(name, '\\') == nullptr && dos_length + 3 <= longest_pattern)
+                below.push_back({i, shell_estimate(dos_length, d.order.size())});
         }
+    } catch (const std::bad_alloc &) {
+        below.clear();
     }
-    std::size_t bytes = d->entries.bytes();
-    held.lock();
-    if (d->counted) {
-        d->held_bytes = bytes;
-        s.prepared_bytes += bytes;
-    }
-    d->state = phase::ready;
-    if (!d->cancelled) {
-        for (std::size_t i : below) {
-            const char *name = d->entries.name(i);
-            std::string dos = d->dos + name + '\\';
-            if (s.prepared.count(dos) != 0)
-                continue;
-            directory *child = new directory;
-            child->dos = std::move(dos);
-            child->order = d->order;
-            child->order.push_back(static_cast<std::uint32_t>(i));
-            child->parent = d;
-            child->listed_in = d;
-            ++d->refs;
-            child->index_in_parent = d->children.size();
-            child->name = name;
-            child->refs = 1;
-            d->children.push_back(child);
-            s.prepared.emplace(child->dos, child);
-            queue_work(s, s.to_list, child);
+    return below;
+}
+
+// Makes the listings of the first `count` of `below`, to be queued; fewer
+// when memory runs out.
+std::vector<listing_ref> make_children(const listed_directory &d,
+                                       const std::vector<subdirectory> &below, std::size_t count)
+{
+    std::vector<listing_ref> made;
+    try {
+        made.reserve(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            listing_ref child = std::make_shared<listed_directory>();
+            const char *name = d.entries.name(below[k].index);
+            child->dos.reserve(d.dos.size() + std::strlen(name) + 1);
+            child->dos = d.dos;
+            child->dos += name;
+            child->dos += '\\';
+            child->anchor = d.anchor;
+            child->anchor_length = d.anchor_length;
+            child->order.reserve(d.order.size() + 1);
+            child->order = d.order;
+            child->order.push_back(static_cast<std::uint32_t>(below[k].index));
+            made.push_back(std::move(child));
         }
+    } catch (const std::bad_alloc &) {
     }
-    if (s.awaited == d)
-        s.progress.notify_all();
+    return made;
 }
 
-void fail(shared_state &s, directory *d)
+// How many of `below` the bounds let the read-ahead queue, their room
+// taken now; the queue and the children's list made ready for them.
+std::size_t reserve_children(shared_state &s, const guard &, listed_directory &d,
+                             const std::vector<subdirectory> &below, std::size_t *reserved)
 {
-    d->state = phase::failed;
-    if (s.awaited == d)
-        s.progress.notify_all();
+    *reserved = 0;
+    if (!reading_ahead(s) || d.dropped)
+        return 0;
+    std::size_t count = 0;
+    std::size_t bytes = bytes_held(s);
+    while (count < below.size() && bytes + *reserved + below[count].shell <= s.bytes_bound) {
+        *reserved += below[count].shell;
+        ++count;
+    }
+    try {
+        s.to_list.reserve(s.to_list.size() + count);
+        d.children.reserve(count);
+    } catch (const std::bad_alloc &) {
+        *reserved = 0;
+        return 0;
+    }
+    shell_bytes.fetch_add(*reserved, std::memory_order_relaxed);
+    return count;
 }
 
-// Lists a queued directory on this thread, relative to its parent.
-void list_queued(shared_state &s, guard &held, directory *d)
+// Every share of `d` is in, and its entries are this thread's (called
+// without the lock): drops what could not be read, closes its descriptor,
+// queues its subdirectories for reading ahead and hands it to the search
+// that waits for it.
+void finish(shared_state &s, const listing_ref &d)
 {
-    d->state = phase::listing;
-    directory *parent = d->parent;
-    ++d->refs;
-    held.unlock();
-    bool listed = list_below(d, parent->fd);
-    held.lock();
-    d->parent = nullptr;
-    release(s, parent);
-    if (listed)
-        share_out(s, held, d);
-    else
-        fail(s, d);
-    release(s, d);
-}
-
-bool has_room(const shared_state &s)
-{
-    return s.prepared_count < s.count_cap && s.prepared_bytes < bytes_cap;
-}
-
-void work()
-{
-    pthread_setname_np(pthread_self(), "morvelis-read");
-    shared_state &s = shared();
+    if (!d->fd_is_anchor) {
+        close(d->fd);
+        d->fd = -1;
+    }
+    d->entries.remove_unset_and(0);
+    std::vector<subdirectory> below = subdirectories_of(*d);
+    std::size_t reserved = 0;
+    std::size_t count;
+    {
+        guard held(s.lock);
+        if (d->holds_descriptor) {
+            d->holds_descriptor = false;
+            give_back_descriptor(s, held);
+        }
+        charge(s, held, *d);
+        count = reserve_children(s, held, *d, below, &reserved);
+    }
+    std::vector<listing_ref> made = count > 0 ? make_children(*d, below, count)
+                                              : std::vector<listing_ref>();
     guard held(s.lock);
+    shell_bytes.fetch_sub(reserved, std::memory_order_relaxed);
+    if (d->dropped) {
+        made.clear();
+        d->entries = listing_buffer();
+        fail(s, held, *d);
+        return;
+    }
+    for (listing_ref &child : made) {
+        child->shell = shell_estimate(child->dos.size(), child->order.size() - 1);
+        shell_bytes.fetch_add(child->shell, std::memory_order_relaxed);
+        d->children.push_back(child);
+        push_task(s.to_list, child);  // room reserved: cannot fail
+        call_worker(s, held);
+    }
+    note_peaks(s);
+    d->state = phase::ready;
+    if (s.awaited == d.get())
+        s.progress.notify_all();
+}
+
+// --- reading ahead -----------------------------------------------------------------
+
+bool resource_error(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; }
+
+// Lists a queued directory on a worker (called without the lock), relative
+// to the directory its path starts from, giving up as soon as it takes
+// more than the bounds allow.
+void list_ahead(shared_state &s, const listing_ref &d, entries_block &block)
+{
+    const char *last = nullptr;
+    int fd = open_search_directory_below(d->anchor->fd, d->dos.c_str() + d->anchor_length, &last);
+    if (fd < 0) {
+        int error = errno;
+        guard held(s.lock);
+        // Fewer descriptors from now on: more are open than the budget
+        // knew of.
+        if (error == EMFILE || error == ENFILE)
+            s.descriptors_bound = s.descriptors_held > 1 ? s.descriptors_held - 1 : 0;
+        fail(s, held, *d);
+        return;
+    }
+    d->fd = fd;
+    bool at_root = is_host_root(fd);
+    for (;;) {
+        int error = 0;
+        names_read step = read_some_names(fd, "*.*", at_root, d->entries, block, &error);
+        // Within its start room, whose doubling the room holds, a listing
+        // goes on without the lock.
+        if (step == names_read::more && d->entries.bytes() <= start_room / 2)
+            continue;
+        if (step == names_read::end && d->entries.bytes() <= start_room)
+            break;
+        guard held(s.lock);
+        bool fits = charge(s, held, *d, start_room);  // one the walk waits for always fits
+        if (step == names_read::failed && error == ENOMEM)
+            s.bytes_bound /= 2;  // less memory to read ahead in from now on
+        if (d->dropped || !fits || step == names_read::failed) {
+            d->entries = listing_buffer();
+            close(d->fd);
+            d->fd = -1;
+            fail(s, held, *d);
+            return;
+        }
+        if (step == names_read::end)
+            break;
+    }
+    d->entries.sort();
+    read_status_and_finish(s, d, true);
+}
+
+struct task {
+    enum { share, listing } kind;
+    listing_ref directory;
+    share_claim claim;
+};
+
+// The next task for a worker: a share of a big directory first, then the
+// listing that comes first in walk order while there is room. Waits for
+// one; false when the workers are to stop.
+bool next_task(shared_state &s, guard &held, task *next)
+{
     for (;;) {
         if (s.stopping)
-            return;
-        if (!s.to_read.empty()) {
-            directory *d = s.to_read.top();
-            s.to_read.pop();
-            read_one_share(s, held, d);
-            release(s, d);
-            continue;
-        }
-        if (!s.to_list.empty() && has_room(s)) {
-            directory *d = s.to_list.top();
-            s.to_list.pop();
-            if (d->state == phase::queued && !d->cancelled) {
-                d->counted = true;
-                ++s.prepared_count;
-                list_queued(s, held, d);
+            return false;
+        while (!s.to_read.empty()) {
+            listed_directory &top = *s.to_read.front();
+            if (claim_share(s, held, top, true, &next->claim)) {
+                next->kind = task::share;
+                next->directory = s.to_read.front();
+                if (top.next_share == top.shares)
+                    pop_task(s.to_read);
+                return true;
             }
-            release(s, d);
-            continue;
+            pop_task(s.to_read);
+        }
+        while (!s.to_list.empty() && s.to_list.front()->dropped)
+            pop_task(s.to_list);
+        if (!s.to_list.empty() && room_to_list(s)) {
+            listing_ref d = pop_task(s.to_list);
+            if (d->state != phase::queued)
+                continue;
+            take_descriptor(s, held);
+            d->holds_descriptor = true;
+            d->counted = true;
+            ++s.listings_held;
+            charge(s, held, *d, start_room);
+            d->state = phase::listing;
+            next->kind = task::listing;
+            next->directory = std::move(d);
+            return true;
         }
         bool waits_for_room = !s.to_list.empty();
         ++s.sleeping;
@@ -381,6 +720,27 @@ void work()
             --s.wakeups;
     }
 }
+
+void *work(void *)
+{
+    pthread_setname_np(pthread_self(), "morvelis-read");
+    shared_state &s = shared();
+    entries_block block;  // the worker's stack is sized for it
+    for (;;) {
+        task next{task::share, nullptr, {}};
+        {
+            guard held(s.lock);
+            if (!next_task(s, held, &next))
+                return nullptr;
+        }
+        if (next.kind == task::share)
+            read_share(s, next.directory, next.claim);
+        else
+            list_ahead(s, next.directory, block);
+    }
+}
+
+// --- configuration -----------------------------------------------------------------
 
 unsigned usable_cpus()
 {
@@ -404,39 +764,205 @@ unsigned workers_from_environment()
     return cpus > workers_limit ? workers_limit : cpus;
 }
 
-// A prepared listing holds its directory open, so their number stays well
-// within the descriptors the program may have.
-std::size_t count_cap_for_descriptors()
+// The descriptors the read-ahead may hold at once: what the limit on open
+// files leaves beside the walk's, and no more than its workers can use
+// (each lists one directory while others may still be reading the shares
+// of one, each through a second descriptor).
+unsigned descriptor_budget(unsigned workers)
 {
+    unsigned useful = 3 * workers;
     struct rlimit limit;
-    std::size_t cap = 256;
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-        std::size_t room = limit.rlim_cur > 128 ? (limit.rlim_cur - 128) / 2 : 0;
-        if (room < cap)
-            cap = room;
-    }
-    return cap;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return useful;
+    if (limit.rlim_cur <= descriptors_for_walk)
+        return 0;
+    rlim_t room = limit.rlim_cur - descriptors_for_walk;
+    return room < useful ? static_cast<unsigned>(room) : useful;
 }
 
-void configure(shared_state &s, guard &held, unsigned workers, std::size_t share_size)
+void stop_workers(shared_state &s)
 {
-    s.stopping = true;
-    s.work.notify_all();
-    std::vector<std::thread> stopped;
-    stopped.swap(s.workers);
-    held.unlock();
-    for (std::thread &t : stopped)
-        t.join();
-    held.lock();
+    unsigned count;
+    {
+        guard held(s.lock);
+        s.stopping = true;
+        s.work.notify_all();
+        count = s.running;
+    }
+    for (unsigned i = 0; i < count; ++i)
+        join_worker_thread(&s.threads[i]);
+    guard held(s.lock);
+    s.running = 0;
     s.stopping = false;
     s.sleeping = 0;
     s.wakeups = 0;
-    s.max_workers = workers <= 1 ? 0 : workers;
+    s.capped = 0;
+}
+
+// Once the workers have stopped: the shares that no worker will claim now
+// are read (or, for a dropped listing, only counted) here, so that each
+// listing is finished and gives back what it holds.
+void finish_unclaimed_shares(shared_state &s)
+{
+    for (;;) {
+        listing_ref d;
+        {
+            guard held(s.lock);
+            if (s.to_read.empty())
+                return;
+            d = pop_task(s.to_read);
+        }
+        read_shares(s, d, false);
+    }
+}
+
+void configure(shared_state &s, unsigned workers, std::size_t share_size)
+{
+    stop_workers(s);
+    finish_unclaimed_shares(s);
+    guard held(s.lock);
+    s.to_list.clear();
+    s.to_read.clear();
+    s.max_workers = workers <= 1 ? 0 : (workers > workers_limit ? workers_limit : workers);
     s.share_size = share_size == 0 ? 1 : share_size;
-    s.count_cap = count_cap_for_descriptors();
-    if (s.count_cap == 0)
+    s.descriptors_bound = std::min(descriptor_budget(s.max_workers), s.test_bounds.descriptors);
+    s.bytes_bound = std::min(default_bytes_bound, s.test_bounds.bytes);
+    s.threads_bound = s.test_bounds.threads;
+    if (s.descriptors_bound == 0)
         s.max_workers = 0;
+    s.peaks = read_ahead_peaks{0, s.bytes_bound, 0, s.descriptors_bound, 0, s.max_workers};
     s.configured = true;
+}
+
+// --- the walk's side -------------------------------------------------------------
+
+// Waits (with the lock, which it releases meanwhile) for a change in the
+// listing the walk needs.
+void wait_for_progress(shared_state &s, guard &held, const listed_directory &d)
+{
+    s.awaited = &d;
+    s.progress.wait(held);
+    s.awaited = nullptr;
+}
+
+// Waits until `d` is ready or has failed, reading its status shares
+// meanwhile (called without the lock).
+void await_listing(shared_state &s, const listing_ref &d)
+{
+    for (;;) {
+        if (read_shares(s, d, false))
+            return;
+        guard held = lock_for_walk(s);
+        if (d->state == phase::ready || d->state == phase::failed)
+            return;
+        if (d->state == phase::sharing && d->next_share < d->shares)
+            continue;
+        wait_for_progress(s, held, *d);
+    }
+}
+
+// The child named `name` (of `length` bytes) of `parent` as the read-ahead
+// has it, taken out; the children before it are passed and dropped. Null
+// when it has none by that name.
+listing_ref pass_to(shared_state &s, const guard &held, listed_directory &parent,
+                    const char *name, std::size_t length)
+{
+    std::size_t parent_length = parent.dos.size();
+    std::size_t low = parent.passed;
+    std::size_t high = parent.children.size();
+    while (low < high) {
+        std::size_t middle = low + (high - low) / 2;
+        const std::string &dos = parent.children[middle]->dos;
+        int order = dos.compare(parent_length, dos.size() - parent_length - 1, name, length);
+        if (order == 0) {
+            for (std::size_t i = parent.passed; i < middle; ++i)
+                drop(s, held, *parent.children[i]);
+            for (std::size_t i = parent.passed; i < middle; ++i)
+                parent.children[i].reset();
+            listing_ref found = std::move(parent.children[middle]);
+            parent.passed = middle + 1;
+            return found;
+        }
+        if (order < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return nullptr;
+}
+
+// The listing of `parent`'s child `name` prepared by the read-ahead, waited
+// for if a worker is at it; null when there is none to take, and the walk
+// lists the directory itself.
+listing_ref take_prepared(shared_state &s, listed_directory &parent, const char *name,
+                          std::size_t length)
+{
+    listing_ref d;
+    {
+        guard held = lock_for_walk(s);
+        d = pass_to(s, held, parent, name, length);
+        if (d == nullptr)
+            return nullptr;
+        if (d->state == phase::queued || d->state == phase::failed) {
+            drop(s, held, *d);
+            return nullptr;
+        }
+        d->taken = true;
+        uncharge(s, held, *d);
+        shell_bytes.fetch_sub(d->shell, std::memory_order_relaxed);
+        d->shell = 0;
+        room_freed(s, held);
+    }
+    await_listing(s, d);
+    guard held = lock_for_walk(s);
+    return d->state == phase::ready ? d : nullptr;
+}
+
+// Lists on the walk's thread a directory that was not read ahead, below the
+// open search `parent` when there is one, its status shared out among the
+// workers when it is big. Null, with `*error`, when it cannot.
+listing_ref list_here(shared_state &s, const char *pattern, std::size_t directory_length,
+                      const listed_directory *parent, int *error)
+{
+    listing_ref d = std::make_shared<listed_directory>();
+    d->dos.assign(pattern, directory_length);
+    d->order.reserve(1);
+    d->taken = true;
+    const char *last = nullptr;
+    if (parent != nullptr) {
+        d->anchor = parent->anchor;
+        d->anchor_length = parent->anchor_length;
+        d->fd = open_search_directory_below(d->anchor->fd, pattern + d->anchor_length, &last);
+    } else {
+        int fd = open_search_directory(pattern, &last);
+        if (fd >= 0) {
+            try {
+                d->anchor = std::make_shared<anchor_directory>(fd);
+            } catch (const std::bad_alloc &) {
+                close(fd);
+                throw;
+            }
+            d->anchor_length = directory_length;
+            d->fd = fd;
+            d->fd_is_anchor = true;
+        }
+    }
+    if (d->fd < 0) {
+        *error = errno;
+        return nullptr;
+    }
+    if (!read_names(d->fd, last, d->entries, walk_block(), error))
+        return nullptr;
+    d->entries.sort();
+    {
+        guard held = lock_for_walk(s);
+        // Before every listing read ahead so far: the walk needs this
+        // one's subdirectories first.
+        d->order.push_back(UINT32_MAX - ++s.unpredicted);
+    }
+    read_status_and_finish(s, d, false);
+    await_listing(s, d);
+    return d;
 }
 
 // Where the last component of a DOS pattern starts, as the resolver finds it.
@@ -451,138 +977,173 @@ const char *last_component(const char *pattern)
     return last;
 }
 
-// Waits for a directory being listed, reading its status shares meanwhile.
-void wait_until_listed(shared_state &s, guard &held, directory *d)
-{
-    while (d->state == phase::listing) {
-        if (read_one_share(s, held, d))
-            continue;
-        s.awaited = d;
-        s.progress.wait(held);
-        s.awaited = nullptr;
-    }
-}
-
-// The listing prepared for `dos`, taken from the read-ahead; nullptr when
-// there is none or it could not be made.
-directory *take_prepared(shared_state &s, const std::string &dos)
-{
-    guard held = lock_for_walk(s);
-    auto found = s.prepared.find(dos);
-    if (found == s.prepared.end())
-        return nullptr;
-    directory *d = found->second;
-    s.prepared.erase(found);
-    directory *owner = d->listed_in;
-    if (owner != nullptr) {
-        d->listed_in = nullptr;
-        owner->children[d->index_in_parent] = nullptr;
-        // The walk has gone past every subdirectory before this one.
-        for (std::size_t i = 0; i < d->index_in_parent; ++i) {
-            directory *passed = owner->children[i];
-            if (passed != nullptr) {
-                owner->children[i] = nullptr;
-                passed->listed_in = nullptr;
-                cancel(s, passed);
-            }
-        }
-    }
-    if (d->state == phase::queued)
-        list_queued(s, held, d);
-    wait_until_listed(s, held, d);
-    uncount(s, d);
-    if (d->state == phase::failed) {
-        cancel(s, d);
-        return nullptr;
-    }
-    return d;
-}
-
-// Opens the directory of `pattern`, relative to an open search's directory
-// where the pattern continues that search's path.
-int open_directory_of(shared_state &s, const char *pattern, const char **last)
+// The innermost open search whose path the directory of a pattern
+// continues; null when there is none.
+listed_directory *open_parent(shared_state &s, const char *pattern, std::size_t directory_length)
 {
     for (auto it = s.open_searches.rbegin(); it != s.open_searches.rend(); ++it) {
-        const directory *open = *it;
-        std::size_t length = open->dos.size();
-        if (open->fd < 0 || length == 0 || (open->dos.back() != '\\' && open->dos.back() != '/'))
+        listed_directory &open = *it->listing;
+        std::size_t length = open.dos.size();
+        if (length == 0 || length > directory_length ||
+            (open.dos.back() != '\\' && open.dos.back() != '/'))
             continue;
-        if (std::strncmp(pattern, open->dos.c_str(), length) == 0)
-            return open_search_directory_below(open->fd, pattern + length, last);
+        if (std::strncmp(pattern, open.dos.c_str(), length) == 0)
+            return &open;
     }
-    return open_search_directory(pattern, last);
+    return nullptr;
 }
 
-// Lists on this thread a directory that was not read ahead, its status
-// shared out among the workers when it is big.
-directory *list_here(shared_state &s, const char *pattern)
+// Where a directory cannot be listed, what the report makes of it: 0 when
+// there is nothing to list (not there, not a directory, a link where a
+// directory was listed, a path that cannot name one, not allowed), the
+// host's code when entries that are there were not given.
+int search_error(int host_error)
 {
-    const char *last = nullptr;
-    int fd = open_directory_of(s, pattern, &last);
-    if (fd < 0)
-        return nullptr;
-    directory *d = new directory;
-    d->fd = fd;
-    d->refs = 1;
-    d->dos.assign(pattern, static_cast<std::size_t>(last - pattern));
-    if (!read_names(fd, last, d->entries)) {
-        guard held(s.lock);
-        release(s, d);
-        return nullptr;
+    switch (host_error) {
+    case 0:
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+    case EACCES:
+    case EPERM:
+        return 0;
+    default:
+        return host_error;
     }
-    d->entries.sort();
-    guard held(s.lock);
-    // Before every listing read ahead so far: the walk needs this one's
-    // subdirectories first.
-    d->order.push_back(UINT32_MAX - ++s.unpredicted);
-    d->state = phase::listing;
-    share_out(s, held, d);
-    wait_until_listed(s, held, d);
+}
+
+// For a walk that has run short of memory or descriptors: the read-ahead
+// stops for good, its workers end (their stacks go back too), and all it
+// holds is dropped; the walk lists every directory itself from now on.
+void step_back(shared_state &s)
+{
+    {
+        guard held = lock_for_walk(s);
+        s.bytes_bound = 0;
+        s.descriptors_bound = 0;
+        s.max_workers = 0;
+        for (open_search_entry &open : s.open_searches) {
+            listed_directory &d = *open.listing;
+            for (std::size_t i = d.passed; i < d.children.size(); ++i)
+                drop(s, held, *d.children[i]);
+            d.children.clear();
+            d.passed = 0;
+        }
+        s.to_list.clear();
+    }
+    stop_workers(s);
+    finish_unclaimed_shares(s);
+}
+
+bool holds_anything(shared_state &s)
+{
+    guard held = lock_for_walk(s);
+    return s.descriptors_held > 0 || bytes_held(s) > 0 || s.running > 0;
+}
+
+// The listing for a search of `pattern`: taken from the read-ahead, or made
+// here.
+listing_ref listing_for(shared_state &s, const char *pattern, int *error)
+{
+    const char *last = last_component(pattern);
+    std::size_t directory_length = static_cast<std::size_t>(last - pattern);
+    listed_directory *parent = open_parent(s, pattern, directory_length);
+    if (parent != nullptr && matches_every_name(last)) {
+        // "PARENT\NAME\" and nothing else: the pattern the walk gives a
+        // subdirectory.
+        const char *name = pattern + parent->dos.size();
+        std::size_t length = directory_length - parent->dos.size();
+        if (length > 1 && pattern[directory_length - 1] == '\\' &&
+            std::memchr(name, '\\', length - 1) == nullptr &&
+            std::memchr(name, '/', length - 1) == nullptr) {
+            listing_ref d = take_prepared(s, *parent, name, length - 1);
+            if (d != nullptr)
+                return d;
+        }
+    }
+    int host_error = 0;
+    listing_ref d = list_here(s, pattern, directory_length, parent, &host_error);
+    if (d == nullptr)
+        *error = search_error(host_error);
     return d;
+}
+
+// One attempt at a search; 0 with `*error` when it fails.
+int try_open_search(shared_state &s, const char *pattern, std::uint8_t mask, int *error)
+{
+    *error = 0;
+    try {
+        // Room in the table first: nothing can fail once the listing is made.
+        s.open_searches.reserve(s.open_searches.size() + 1);
+        listing_ref d = listing_for(s, pattern, error);
+        if (d == nullptr)
+            return 0;
+        d->entries.remove_unset_and(attr_selected_by_mask & ~mask);
+        int handle = listing_adopt(d->entries);
+        if (handle == 0) {
+            *error = EMFILE;
+            guard held = lock_for_walk(s);
+            drop(s, held, *d);
+            return 0;
+        }
+        s.open_searches.push_back({handle, std::move(d)});
+        return handle;
+    } catch (const std::bad_alloc &) {
+        *error = ENOMEM;
+        return 0;
+    }
 }
 
 }  // namespace
 
-directory *search_directory(const char *pattern, std::uint8_t mask)
+int open_search(const char *pattern, std::uint8_t mask, int *error)
 {
+    *error = 0;
     shared_state &s = shared();
     // Only this thread configures, so it may look without the lock.
-    if (!s.configured) {
-        guard held(s.lock);
-        configure(s, held, workers_from_environment(), s.share_size);
-    }
+    if (!s.configured)
+        configure(s, workers_from_environment(), s.share_size);
     host_zone_check();
-    directory *d = nullptr;
-    const char *last = last_component(pattern);
-    if (s.max_workers > 0 && !s.open_searches.empty() && matches_every_name(last))
-        d = take_prepared(s, std::string(pattern, static_cast<std::size_t>(last - pattern)));
-    if (d == nullptr)
-        d = list_here(s, pattern);
-    if (d == nullptr)
-        return nullptr;
-    d->entries.remove_unset_and(attr_selected_by_mask & ~mask);
-    s.open_searches.push_back(d);
-    return d;
+    int handle = try_open_search(s, pattern, mask, error);
+    // Short of memory or descriptors: what the read-ahead holds may be what
+    // the walk lacks.
+    if (handle == 0 && resource_error(*error) && holds_anything(s)) {
+        step_back(s);
+        handle = try_open_search(s, pattern, mask, error);
+    }
+    return handle;
 }
 
-listing_buffer &entries_of(directory *searched) { return searched->entries; }
-
-void search_ended(directory *searched)
+void close_search(int handle)
 {
     shared_state &s = shared();
     for (auto it = s.open_searches.rbegin(); it != s.open_searches.rend(); ++it) {
-        if (*it == searched) {
+        if (it->handle == handle) {
+            listing_ref d = std::move(it->listing);
             s.open_searches.erase(std::next(it).base());
-            break;
+            guard held = lock_for_walk(s);
+            drop(s, held, *d);
+            return;
         }
     }
-    guard held = lock_for_walk(s);
-    cancel(s, searched);
 }
 
 void read_ahead_configure(unsigned workers, std::size_t segment)
 {
+    configure(shared(), workers, segment);
+}
+
+void read_ahead_test_bounds(const read_ahead_bounds *bounds)
+{
     shared_state &s = shared();
     guard held(s.lock);
-    configure(s, held, workers, segment);
+    s.test_bounds = bounds != nullptr ? *bounds : read_ahead_bounds{SIZE_MAX, UINT_MAX, UINT_MAX};
+}
+
+read_ahead_peaks read_ahead_peaks_now()
+{
+    shared_state &s = shared();
+    guard held(s.lock);
+    return s.peaks;
 }

@@ -2,28 +2,30 @@
 // threads where there are any: when a directory is listed, each of its
 // subdirectories is queued, and a later search of one of them by the path
 // the walk gives it ("DIR\NAME\*.*") takes the listing prepared for it, or
-// lists it itself if no worker has got there yet. A big directory's status
+// lists it itself if no worker has got there. A big directory's status
 // calls are shared out among the workers. What a search returns, and in
 // what order, is the same as without the read-ahead.
+//
+// The read-ahead only ever helps: it holds at most a few MiB of listings
+// and the descriptors its budget allows (from the limit on open files, with
+// room kept for the walk), and whatever it cannot have (a thread, memory, a
+// descriptor) makes it do less, never the walk lose an entry.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/listing.h"
+// Opens a search: lists the directory that the DOS pattern `pattern`
+// searches, keeping the entries its last component matches and `mask`
+// admits, in their reporting order, in a listing of its own. Returns the
+// listing's handle (see listing.h); 0 when there is none, with `*error` 0
+// when there is nothing to list (no such directory, not a directory, not
+// allowed) and otherwise the host's code for what it could not give.
+int open_search(const char *pattern, std::uint8_t mask, int *error);
 
-struct directory;
-
-// Lists the directory that the DOS pattern `pattern` searches, keeping the
-// entries its last component matches and `mask` admits, in their reporting
-// order. Returns the directory, whose `entries` the search takes and which
-// goes back with search_ended; nullptr when the search fails.
-directory *search_directory(const char *pattern, std::uint8_t mask);
-listing_buffer &entries_of(directory *searched);
-
-// The search of `searched` is over: what was read ahead below it and not
-// taken is dropped.
-void search_ended(directory *searched);
+// The search of `handle` is over (its listing closed or handed out to its
+// end): what was read ahead below it and not taken is dropped.
+void close_search(int handle);
 
 // At most `workers` worker threads, started only as work comes (0 or 1: no
 // read-ahead), and `segment` entries of a big directory per share of its
@@ -31,3 +33,27 @@ void search_ended(directory *searched);
 // program may use when that is not a number. Call it while no search is
 // open.
 void read_ahead_configure(unsigned workers, std::size_t segment);
+
+// For the tests: lower bounds than the real ones, which the next
+// read_ahead_configure takes as well: at most `bytes` of listings read
+// ahead, `descriptors` open at once, and `threads` threads made before
+// making one fails as it does when the host has none left. Null: the real
+// bounds alone.
+struct read_ahead_bounds {
+    std::size_t bytes;
+    unsigned descriptors;
+    unsigned threads;
+};
+void read_ahead_test_bounds(const read_ahead_bounds *bounds);
+
+// What the read-ahead has held at most since it was configured, and the
+// bounds it had: the tests check the one against the other.
+struct read_ahead_peaks {
+    std::size_t bytes;
+    std::size_t bytes_bound;
+    unsigned descriptors;
+    unsigned descriptors_bound;
+    unsigned threads;  // started
+    unsigned threads_bound;
+};
+read_ahead_peaks read_ahead_peaks_now();

@@ -1,5 +1,6 @@
 #include "platform/posix/resolve.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -7,6 +8,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__has_include)
+#if __has_include(<linux/openat2.h>) && __has_include(<sys/syscall.h>)
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#endif
+#endif
 
 #include "platform/path_components.h"
 #include "platform/platform.h"
@@ -24,13 +32,22 @@ bool same_without_case(const char *a, const char *b)
     return *a == *b;
 }
 
+// Closes a descriptor without losing the errno of what failed before.
+void close_keeping_errno(int fd)
+{
+    int saved = errno;
+    close(fd);
+    errno = saved;
+}
+
 int open_directory_at(int directory, const char *name, int flags)
 {
     return openat(directory, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags);
 }
 
 // Copies into `found` the first name in byte order of `directory` that
-// equals `name` without regard to case; false when there is none.
+// equals `name` without regard to case; false when there is none (errno
+// ENOENT) or the directory cannot be read.
 bool find_inexact(int directory, const char *name, char *found)
 {
     // A descriptor of its own, so that reading does not move the caller's.
@@ -39,10 +56,11 @@ bool find_inexact(int directory, const char *name, char *found)
         return false;
     DIR *dir = fdopendir(fd);
     if (dir == nullptr) {
-        close(fd);
+        close_keeping_errno(fd);
         return false;
     }
     bool any = false;
+    errno = 0;
     while (const dirent *entry = readdir(dir)) {
         if (!same_without_case(entry->d_name, name))
             continue;
@@ -52,7 +70,9 @@ bool find_inexact(int directory, const char *name, char *found)
             any = true;
         }
     }
+    int error = any ? 0 : (errno != 0 ? errno : ENOENT);
     closedir(dir);
+    errno = error;
     return any;
 }
 
@@ -64,8 +84,10 @@ int open_component(int directory, const char *name, int flags)
     if (fd >= 0 || errno != ENOENT)
         return fd;
     struct stat status;
-    if (fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) == 0)
+    if (fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = ENOENT;
         return -1;  // there, but a link to nothing
+    }
     char found[entry_name_size];
     if (!find_inexact(directory, name, found))
         return -1;
@@ -81,6 +103,7 @@ int walk_components(int directory, const char *path, const char **last, int keep
         if (length >= entry_name_size) {
             if (directory != keep)
                 close(directory);
+            errno = ENAMETOOLONG;
             return -1;
         }
         char name[entry_name_size];
@@ -88,7 +111,7 @@ int walk_components(int directory, const char *path, const char **last, int keep
         name[length] = '\0';
         int next = open_component(directory, name, flags);
         if (directory != keep)
-            close(directory);
+            close_keeping_errno(directory);
         if (next < 0)
             return -1;
         directory = next;
@@ -99,13 +122,64 @@ int walk_components(int directory, const char *path, const char **last, int keep
     return directory;
 }
 
+#ifdef RESOLVE_NO_SYMLINKS
+std::atomic<bool> openat2_missing{false};
+#endif
+
+// Opens the host path `path` (components separated by '/') below
+// `directory` in one call, refusing any symbolic link on the way; -1 with
+// errno ENOSYS where the host cannot.
+int open_without_links(int directory, const char *path)
+{
+#ifdef RESOLVE_NO_SYMLINKS
+    if (!openat2_missing.load(std::memory_order_relaxed)) {
+        open_how how{};
+        how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+        how.resolve = RESOLVE_NO_SYMLINKS;
+        long fd = syscall(SYS_openat2, directory, path, &how, sizeof how);
+        // A kernel or a sandbox without the call.
+        if (fd >= 0 || (errno != ENOSYS && errno != EPERM && errno != E2BIG && errno != EINVAL))
+            return static_cast<int>(fd);
+        openat2_missing.store(true, std::memory_order_relaxed);
+    }
+#else
+    (void)directory;
+    (void)path;
+#endif
+    errno = ENOSYS;
+    return -1;
+}
+
+// The directory components of the DOS path `rest` as one host path in
+// `out` (of `size` bytes), `*last` at the last component; false when there
+// are none or they do not fit.
+bool host_directory_path(const char *rest, char *out, std::size_t size, const char **last)
+{
+    std::size_t used = 0;
+    const char *end = nullptr;
+    for (; next_directory_component(&rest, &end); rest = end) {
+        std::size_t length = static_cast<std::size_t>(end - rest);
+        if (used + length + 2 > size)
+            return false;
+        if (used > 0)
+            out[used++] = '/';
+        std::memcpy(out + used, rest, length);
+        used += length;
+    }
+    out[used] = '\0';
+    *last = rest;
+    return used > 0;
+}
+
 }  // namespace
 
 int open_search_directory(const char *path, const char **last)
 {
     if (path[0] != '\0' && path[1] == ':') {
-        if (path[0] != 'C' && path[0] != 'c')
+        if (path[0] != 'C' && path[0] != 'c') {
+            errno = ENOENT;
             return -1;
+        }
         path += 2;
     }
     int directory = open(is_dos_separator(*path) ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -116,5 +190,19 @@ int open_search_directory(const char *path, const char **last)
 
 int open_search_directory_below(int directory, const char *rest, const char **last)
 {
+    // Most often the whole way in one call: the names as they were listed,
+    // no link on the way. Only a name that is not there as written is
+    // looked for component by component, without case.
+    char host[512];
+    const char *after = nullptr;
+    if (host_directory_path(rest, host, sizeof host, &after)) {
+        int fd = open_without_links(directory, host);
+        if (fd >= 0) {
+            *last = after;
+            return fd;
+        }
+        if (errno != ENOENT && errno != ENOSYS)
+            return -1;
+    }
     return walk_components(directory, rest, last, directory, O_NOFOLLOW);
 }

@@ -434,7 +434,7 @@ closed_pipe() {
     local kind opened
     for kind in ignored default; do
         (cd "$root" && { if [ $kind = ignored ]; then trap '' PIPE; else trap - PIPE; fi
-            timeout 120 strace -f -qq -e trace=openat -o "$out.trace" "$program" "$dos_root\\pipe" 2>"$out.err"
+            timeout 120 strace -f -qq -e trace=openat,openat2 -o "$out.trace" "$program" "$dos_root\\pipe" 2>"$out.err"
             echo $? >"$out.status"; } | head -1 >/dev/null)
         status=$(cat "$out.status")
         opened=$(grep 'O_DIRECTORY' "$out.trace" | grep -o '"d[0-9]*"' | sort -u | wc -l)
@@ -452,6 +452,249 @@ closed_pipe() {
     pass closed-pipe "directories entered of $dirs: $opened_ignored with SIGPIPE ignored (status 0), $opened_default with SIGPIPE at its default (status $status_default)"
 }
 
+# ---- Resource limits ------------------------------------------------------
+# Limits that a hostile user (or a crowded machine) sets on the address
+# space, the open files and the stack, each set with prlimit in the case:
+# down to a small limit the report stays whole, with the read-ahead and
+# without it; where the host truly cannot give a directory's entries, the
+# report keeps its "no files found" line, standard error names the
+# directory and the reason, and the status is 3. The cases of address space,
+# stack and memory run in builds without a sanitizer only.
+
+limits_sanitized=0
+grep -qa -e __asan_init -e __tsan_init "$program" && limits_sanitized=1
+
+# The whole report the program must print for the tree below HOST_DIR when
+# started at DOS_START, built here from find: every file, in depth-first
+# byte order of the names, all written 1988-08-10 00:00:00.
+# limits_expected OUT HOST_DIR DOS_START
+limits_expected() {
+    local out=$1 dir=$2 start=$3 date=08/10/88
+    [ "$order" = eu ] && date=10/08/88
+    local header="Ulsa details (>= 01/01/80 00:00) for ${start//$suffix/@@@@@@}"
+    {
+        limits_banner
+        printf '%s\n%*s\n' "$header" $((78 - ${#header} - 1)) ''
+        (cd "$dir" && find . -type f -printf '%P\t%s\n') | sed 's|/|\x01|g' | LC_ALL=C sort |
+            sed 's|\x01|\\|g' | prefix="${start//$suffix/@@@@@@}\\" awk -F'\t' -v date="$date" '{
+                line = "    " ENVIRON["prefix"] $1 " "
+                while (length(line) < 53) line = line "."
+                printf "%s%s 00:00:00%8d\n", substr(line, 1, 53), date, $2
+                files++; bytes += $2 }
+            END {
+                printf "%78s\n", ""
+                line = "     Total Space Occupied (" files " files) "
+                while (length(line) < 70) line = line "."
+                printf "%s%8d\n[exit 0]\n", line, bytes }'
+    } >"$out"
+}
+
+# The banner, as the other cases have it.
+limits_banner() { head -2 "$expected_dir/deep-chain.$order.out"; }
+
+# limits_check LABEL NAME ACTUAL: one run against expected/NAME.ORDER.out,
+# which several runs share.
+limits_check() {
+    local expected=$expected_dir/$2.$order.out
+    if [ "$update" = --update ]; then
+        cp "$3" "$expected"
+        pass "$1" "expected file rewritten"
+    elif cmp -s "$3" "$expected"; then
+        pass "$1"
+    else
+        fail "$1" "output differs from $expected"
+        diff <(cat -A "$expected" 2>/dev/null) <(cat -A "$3") | head -20
+    fi
+}
+
+# limits_compare LABEL EXPECTED ACTUAL: one run against a whole report.
+limits_compare() {
+    if cmp -s "$2" "$3"; then
+        pass "$1"
+    else
+        fail "$1" "output differs from the whole report expected"
+        diff "$2" "$3" | head -10
+    fi
+}
+
+# A tree of 3,906 directories (five in each, five levels) with two files
+# in each: reading it ahead once wanted thousands of descriptors at once.
+limits_fan_tree() {
+    local d=$root/lim/fan
+    mkdir -p "$d"
+    (cd "$d" && mkdir -p d{1..5}/d{1..5}/d{1..5}/d{1..5}/d{1..5} &&
+        find . -type d | sed 's|$|/f1|' | xargs truncate -s 1 &&
+        find . -type d | sed 's|$|/f2|' | xargs truncate -s 2 &&
+        find . -type f -print0 | xargs -0 touch -d "1988-08-10 00:00:00")
+}
+
+# A chain of `levels` directories named `name`, a file in each.
+limits_chain() {
+    local path=$1 name=$2 levels=$3 level
+    for level in $(seq 1 "$levels"); do
+        path+=/$name
+        file "${path#"$root"/}/f$level" "1988-08-10 00:00:00" "$level"
+    done
+}
+
+# limits_fan_run "LIMIT THREADS" LABEL: the fan tree under one prlimit
+# limit, with the read-ahead at its default or MORVELIS_THREADS=0.
+limits_fan_run() {
+    set -- $1 "$2"
+    local threads=()
+    [ "$2" != default ] && threads=(env "$2")
+    run_program "$root/lim/fan.actual" "$root" prlimit "--$1" "${threads[@]}" -- "$dos_root\\lim\\fan"
+    limits_compare "limits-fan-$3-${2#MORVELIS_}" "$root/lim/fan.expected" "$root/lim/fan.actual"
+}
+
+limits_open_files() {
+    # Started by relative paths ("C:chain\\"), so that the paths are short:
+    # a chain of 30, and the deepest chain 79-character paths allow, where
+    # the pattern of the 36th level below z is exactly 79 characters long,
+    # and the two below it are too deep to search.
+    limits_chain "$root/lim/chain" c 30
+    limits_chain "$root/lim/z" a 38
+    local run
+    for run in "nofile=130 default" "nofile=16 default" "nofile=16 MORVELIS_THREADS=0" \
+        "nofile=8 MORVELIS_THREADS=0"; do
+        limits_fan_run "$run" "${run%% *}"
+    done
+    run_program "$root/lim/chain.actual" "$root/lim" prlimit --nofile=32 env MORVELIS_THREADS=0 -- "chain\\"
+    limits_check limits-chain-nofile=32-THREADS=0 limits-chain-nofile-32 "$root/lim/chain.actual"
+    for run in default MORVELIS_THREADS=0; do
+        local threads=()
+        [ "$run" != default ] && threads=(env "$run")
+        run_program "$root/lim/z.actual" "$root/lim" prlimit --nofile=16 "${threads[@]}" -- "z\\"
+        limits_check "limits-deepest-nofile=16-${run#MORVELIS_}" limits-deepest-nofile-16 "$root/lim/z.actual"
+    done
+}
+
+limits_address_space_and_stack() {
+    local run
+    if [ $limits_sanitized = 1 ]; then
+        skip limits-address-space "a sanitizer's runtime reserves terabytes of address space: it cannot start under such a limit"
+        skip limits-stack "a sanitizer's frames are several times bigger than the program's own"
+        return
+    fi
+    # Every worker's thread once reserved 8 MiB of stack and 64 MiB of
+    # memory arena: at 256 MiB the read-ahead failed to make one and the
+    # program ended on an uncaught exception, the report lost. 16 MiB is a
+    # little more than the program needs to start.
+    limits_fan_run "as=$((256 << 20)) default" as=256MiB
+    limits_fan_run "as=$((16 << 20)) default" as=16MiB
+    limits_fan_run "as=$((16 << 20)) MORVELIS_THREADS=0" as=16MiB
+    limits_fan_run "stack=$((32 << 10)) default" stack=32KiB
+    limits_fan_run "stack=$((32 << 10)) MORVELIS_THREADS=0" stack=32KiB
+    # A listing that needs more than the address space allows: 100,000
+    # names of 200 bytes, 20 MB of names as 1,000,000 names of 8.3 would
+    # hold. It cannot be made in 32 MiB, and says so.
+    local big=$root/lim/tight/big long
+    mkdir -p "$big" "$root/lim/tight/after"
+    long=$(printf 'n%.0s' {1..194})
+    (cd "$big" && seq -f "${long}%06g" 1 100000 | xargs touch -d "1988-08-10 00:00:00")
+    file lim/tight/a.txt "1988-08-10 00:00:00" 1
+    file lim/tight/after/z.txt "1988-08-10 00:00:00" 2
+    for run in MORVELIS_THREADS=0 default; do
+        local threads=()
+        [ "$run" != default ] && threads=(env "$run")
+        run_program "$root/lim/tight.actual" "$root" prlimit --as=$((32 << 20)) "${threads[@]}" -- "$dos_root\\lim\\tight"
+        limits_check "limits-listing-as=32m-${run#MORVELIS_}" limits-listing-as-32m "$root/lim/tight.actual"
+    done
+}
+
+# Sixteen directories of 100,000 entries each, the bind mounts of one on a
+# tmpfs, in a mount namespace of their own that ends with the case (16 times
+# 100,000 shows what 16 times 1,000,000 showed: each worker held a whole
+# listing at once, 88 MiB against 9.6 MiB without the read-ahead). Peak
+# memory with the read-ahead at most 16 MiB over its peak without; whole at
+# 128 MiB of address space.
+limits_siblings() {
+    if [ $limits_sanitized = 1 ]; then
+        skip limits-siblings "a sanitizer's allocator decides the peak memory, and its runtime cannot start at 128 MiB of address space"
+        return
+    fi
+    local d=$root/lim/sib i
+    mkdir -p "$d/src" "$d/tree"
+    for i in $(seq -w 1 16); do mkdir "$d/tree/s$i"; done
+    if ! unshare --mount --propagation private true 2>"$d/unshare.err"; then
+        skip limits-siblings "no mount namespace here: $(head -1 "$d/unshare.err")"
+        return
+    fi
+    # Inside the namespace: the tree, then each run's checksum, status,
+    # stderr and peak memory.
+    local measure=()
+    [ -n "$peak_memory" ] && measure=("$peak_memory")
+    unshare --mount --propagation private bash -c '
+        set -e
+        d=$1 program=$2 peak=$3
+        mount -t tmpfs -o size=256m tmpfs "$d/src"
+        (cd "$d/src" && seq -f "f%06g" 0 99999 | xargs touch -d "1988-08-10 00:00:00")
+        for s in "$d"/tree/s*; do mount --bind "$d/src" "$s"; done
+        run() {  # NAME PREFIX...
+            local name=$1; shift
+            if [ -n "$peak" ]; then
+                "$@" "$peak" "$d/$name.kib" "$program" "C:${d//\//\\}\\tree" 2>"$d/$name.err" | md5sum >"$d/$name.sum"
+            else
+                "$@" "$program" "C:${d//\//\\}\\tree" 2>"$d/$name.err" | md5sum >"$d/$name.sum"
+            fi
+            echo "${PIPESTATUS[0]}" >"$d/$name.status"
+        }
+        set +e
+        run off env MORVELIS_THREADS=0
+        run on env
+        run as128 prlimit --as=$((128 << 20))
+    ' limits "$d" "$program" "${measure[@]}" 2>"$d/ns.err" || {
+        fail limits-siblings "the tree could not be made: $(head -3 "$d/ns.err")"
+        return
+    }
+    local date=08/10/88 sum
+    [ "$order" = eu ] && date=10/08/88
+    sum=$({
+        limits_banner
+        local header="Ulsa details (>= 01/01/80 00:00) for C:${d//\//\\}\\tree"
+        printf '%s\n%*s\n' "$header" $((78 - ${#header} - 1)) ''
+        for i in $(seq -w 1 16); do
+            seq -f 'f%06g' 0 99999 | prefix="C:${d//\//\\}\\tree\\s$i\\" awk -v date="$date" '{
+                line = "    " ENVIRON["prefix"] $0 " "
+                while (length(line) < 53) line = line "."
+                printf "%s%s 00:00:00%8d\n", substr(line, 1, 53), date, 0 }'
+        done
+        printf '%78s\n' ''
+        line="     Total Space Occupied (1600000 files) "
+        while [ ${#line} -lt 70 ]; do line+=.; done
+        printf '%s%8d\n' "$line" 0
+    } | md5sum)
+    local run problems=0
+    for run in off on as128; do
+        if [ "$(cat "$d/$run.sum")" != "$sum" ] || [ "$(cat "$d/$run.status")" != 0 ] || [ -s "$d/$run.err" ]; then
+            fail "limits-siblings-$run" "not the whole report of 1,600,000 files: status $(cat "$d/$run.status"), stderr: $(head -c 300 "$d/$run.err")"
+            problems=1
+        fi
+    done
+    [ $problems = 1 ] && return
+    if [ -z "$peak_memory" ]; then
+        pass limits-siblings "1,600,000 files whole, also at 128 MiB; memory not measured: no peak_memory helper given"
+        return
+    fi
+    local off on
+    off=$(cat "$d/off.kib") on=$(cat "$d/on.kib")
+    if [ "$on" -gt $((off + 16384)) ]; then
+        fail limits-siblings "peak memory $on KiB with the read-ahead, more than 16 MiB over $off KiB without"
+    else
+        pass limits-siblings "1,600,000 files whole, also at 128 MiB; peak memory $on KiB with the read-ahead, $off KiB without"
+    fi
+}
+
+resource_limits() {
+    mkdir -p "$root/lim"
+    limits_fan_tree
+    limits_expected "$root/lim/fan.expected" "$root/lim/fan" "$dos_root\\lim\\fan"
+    limits_open_files
+    limits_address_space_and_stack
+    limits_siblings
+}
+# ---- Resource limits: end -------------------------------------------------
+
 permissions
 control_characters
 odd_names
@@ -465,5 +708,6 @@ times
 zone_changes_twice
 working_directory
 closed_pipe
+resource_limits
 
 [ $failures -eq 0 ] || { echo "$failures hostile case(s) failed ($order)"; exit 1; }

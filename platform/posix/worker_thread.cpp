@@ -1,0 +1,62 @@
+#include "platform/posix/worker_thread.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#if defined(__has_include)
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
+#endif
+
+namespace {
+
+// glibc gives each new thread that allocates an arena of its own, reserving
+// 64 MiB of address space for each: a dozen workers would reserve more than
+// a modest limit on the address space allows. The workers allocate a few
+// times per directory, so they share the one arena.
+void share_one_arena()
+{
+#ifdef M_ARENA_MAX
+    static const int once = mallopt(M_ARENA_MAX, 1);
+    (void)once;
+#endif
+}
+
+}  // namespace
+
+// The stack is mapped here rather than left to the thread library, which
+// keeps the stacks of ended threads for reuse: a walk that stops its
+// workers for want of memory gets their stacks back.
+bool start_worker_thread(worker_thread *worker, void *(*body)(void *))
+{
+    share_one_arena();
+    long page = sysconf(_SC_PAGESIZE);
+    std::size_t guard = page > 0 ? static_cast<std::size_t>(page) : 4096;
+    std::size_t size = guard + worker_stack_size;
+    void *mapping = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED)
+        return false;
+    pthread_attr_t attributes;
+    bool started = false;
+    if (mprotect(mapping, guard, PROT_NONE) == 0 && pthread_attr_init(&attributes) == 0) {
+        started = pthread_attr_setstack(&attributes, static_cast<char *>(mapping) + guard,
+                                        worker_stack_size) == 0 &&
+                  pthread_create(&worker->thread, &attributes, body, nullptr) == 0;
+        pthread_attr_destroy(&attributes);
+    }
+    if (!started) {
+        munmap(mapping, size);
+        return false;
+    }
+    worker->mapping = mapping;
+    worker->mapping_size = size;
+    return true;
+}
+
+void join_worker_thread(worker_thread *worker)
+{
+    pthread_join(worker->thread, nullptr);
+    munmap(worker->mapping, worker->mapping_size);
+    worker->mapping = nullptr;
+}

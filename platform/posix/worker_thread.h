@@ -1,0 +1,29 @@
+// Starting and ending the read-ahead's worker threads so that they cost
+// little address space, and give it back when they end: a small stack of
+// the program's own, and no memory arena reserved for each.
+#pragma once
+
+#include <cstddef>
+
+#include <pthread.h>
+
+// The stack each worker gets: enough for a listing's block of entries and
+// the host calls below it, whatever the limit on the walk's own stack.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t worker_stack_size = std::size_t{1} << 20;  // instrumented frames are bigger
+#else
+constexpr std::size_t worker_stack_size = std::size_t{256} << 10;
+#endif
+
+struct worker_thread {
+    pthread_t thread;
+    void *mapping;  // its stack, with a guard page below
+    std::size_t mapping_size;
+};
+
+// Starts `body` on a new thread. False, with nothing started or held, when
+// the host cannot make one (no memory, no threads left).
+bool start_worker_thread(worker_thread *worker, void *(*body)(void *));
+
+// Waits for the thread to end, then frees its stack.
+void join_worker_thread(worker_thread *worker);
