@@ -45,7 +45,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 expected_dir=$here/expected
 
 export TZ=UTC LC_ALL=C
-trap 'echo "  step failed (status $?) at line $LINENO: $BASH_COMMAND"' ERR
+trap 'echo "  step failed (status $?) at line $LINENO, in ${FUNCNAME[*]:-main}: $BASH_COMMAND"' ERR
 root=$(mktemp -d /tmp/hostile-XXXXXX)
 case_pid=    # the shell of the case under way
 running=     # the program run under way, in that shell
@@ -60,9 +60,24 @@ stop_process() {
     fi
     printf -v "$1" ''
 }
+# stop_case: the case's shell and every process below it, at once: a set-up
+# step under way would hold that shell's traps until it ended.
+stop_case() {
+    [ -n "$case_pid" ] || return 0
+    local pids=("$case_pid") i=0 child
+    while [ $i -lt ${#pids[@]} ]; do
+        for child in $(cat /proc/"${pids[i]}"/task/*/children 2>/dev/null || true); do
+            pids+=("$child")
+        done
+        i=$((i + 1))
+    done
+    kill "${pids[@]}" 2>/dev/null || true
+    wait "$case_pid" 2>/dev/null || true
+    case_pid=
+}
 cleanup() {
     trap - EXIT INT TERM
-    stop_process case_pid
+    stop_case
     chmod -R u+rwx "$root" 2>/dev/null || true
     rm -rf "$root" || true
 }
@@ -95,7 +110,7 @@ skip() { echo "SKIP $1 ($order): $2"; }
 run_case() {
     local status=0
     if [ -e "$root/timed-out" ]; then
-        fail "$1" "not run: an earlier run timed out"
+        fail "${1//_/-}" "not run: an earlier run timed out"
         return
     fi
     (
@@ -108,7 +123,7 @@ run_case() {
     wait "$case_pid" || status=$?
     case_pid=
     if [ $status != 0 ]; then
-        fail "$1" "the case ended early with status $status (a step failed, above)"
+        fail "${1//_/-}" "the case ended early with status $status (a step failed, above)"
     fi
 }
 
@@ -538,7 +553,7 @@ closed_pipe() {
         skip closed-pipe "status 0 and quiet, but the walk's length is not checked: strace cannot run here"
         return
     fi
-    local kind opened seconds=120 cap_kib=16384
+    local kind opened seconds=60 cap_kib=16384
     for kind in ignore default; do
         closed_pipe_run strace -f -qq -e trace=openat,openat2 -o "$out.trace" env --$kind-signal=PIPE
         run_failed closed-pipe && return
@@ -763,7 +778,7 @@ limits_siblings() {
         sleep 0.1
         wait_tenths=$((wait_tenths + 1))
     done
-    local measure=() run seconds=120 cap_kib=163840
+    local measure=() run seconds=60 cap_kib=163840
     for run in off on as128; do
         local limit=(env MORVELIS_THREADS=0)
         [ $run = on ] && limit=(env)
