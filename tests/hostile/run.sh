@@ -523,7 +523,8 @@ times() {
 working_directory() {
     mkdir -p "$root/gone"
     case_run working-directory-removed "$root/gone" sh -c 'rmdir "$0" && exec "$@"' "$root/gone" -- sub
-    local fits=$root/$(printf 'w%.0s' {1..44}) too_long=$root/$(printf 'w%.0s' {1..45})
+    local fits too_long
+    fits=$root/$(printf 'w%.0s' {1..44}) too_long=$root/$(printf 'w%.0s' {1..45})
     file "${fits#"$root"/}/sub/in-63.txt" "1988-08-09 00:00:00" 63
     mkdir -p "$too_long/sub"
     case_run working-directory-63 "$fits" -- sub
@@ -582,7 +583,9 @@ closed_pipe_run() {
     head -1 <"$root/pipe.fifo" >/dev/null &
     local reader=$!
     bounded "$root/pipe.fifo" "$out.err" "$root" "$@" "$program" "$dos_root\\pipe"
-    wait "$reader" || true
+    # Gone by now, unless no run opened the pipe.
+    kill "$reader" 2>/dev/null || true
+    wait "$reader" 2>/dev/null || true
 }
 
 # ---- Resource limits ------------------------------------------------------
