@@ -17,9 +17,19 @@
 # as root (as CI does), the program runs as the user nobody in those cases,
 # by setpriv. The trees live in /tmp/hostile-XXXXXX, readable by everyone; the
 # six random characters are written as @@@@@@ in the expected files.
-set -u
-program=$1
-order=$2
+#
+# Every run of the program goes through `bounded`: its output and error are
+# cut at a size and the run at a time (a case sets its own where it needs
+# more), so a fault that prints without end or never ends costs a few MiB and
+# seconds; a run cut so fails its case and says why, and after a run that
+# timed out no other runs (a program that hangs once will hang again).
+# Each case runs in a shell of its own under set -e: a set-up step that
+# fails ends that case as a failure, with the step named, and the other
+# cases still run.
+set -Eeuo pipefail
+shopt -s inherit_errexit
+program=${1:?usage: run.sh PROGRAM us|eu [PEAK_MEMORY] [--update]}
+order=${2:?usage: run.sh PROGRAM us|eu [PEAK_MEMORY] [--update]}
 peak_memory=
 update=
 for argument in "${@:3}"; do
@@ -28,20 +38,54 @@ for argument in "${@:3}"; do
     *) peak_memory=$argument ;;
     esac
 done
-[ -n "$peak_memory" ] && peak_memory=$(cd "$(dirname "$peak_memory")" && pwd)/$(basename "$peak_memory")
+if [ -n "$peak_memory" ]; then
+    peak_memory=$(cd "$(dirname "$peak_memory")" && pwd)/$(basename "$peak_memory")
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 expected_dir=$here/expected
 
 export TZ=UTC LC_ALL=C
+trap 'echo "  step failed (status $?) at line $LINENO, in ${FUNCNAME[*]:-main}: $BASH_COMMAND"' ERR
 root=$(mktemp -d /tmp/hostile-XXXXXX)
-churner=
+case_pid=    # the shell of the case under way
+running=     # the program run under way, in that shell
+background=  # a process of that case's own: a churner, a namespace's holder
+
+# stop_process VARIABLE: ends the process the variable names, if any.
+stop_process() {
+    local pid=${!1}
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    printf -v "$1" ''
+}
+# stop_case: the case's shell and every process below it, at once: a set-up
+# step under way would hold that shell's traps until it ended.
+stop_case() {
+    [ -n "$case_pid" ] || return 0
+    local pids=("$case_pid") i=0 child
+    while [ $i -lt ${#pids[@]} ]; do
+        for child in $(cat /proc/"${pids[i]}"/task/*/children 2>/dev/null || true); do
+            pids+=("$child")
+        done
+        i=$((i + 1))
+    done
+    kill "${pids[@]}" 2>/dev/null || true
+    wait "$case_pid" 2>/dev/null || true
+    case_pid=
+}
 cleanup() {
-    [ -n "$churner" ] && kill "$churner" 2>/dev/null && wait "$churner" 2>/dev/null
-    chmod -R u+rwx "$root" 2>/dev/null
-    rm -rf "$root"
+    trap - EXIT INT TERM
+    stop_case
+    chmod -R u+rwx "$root" 2>/dev/null || true
+    rm -rf "$root" || true
 }
 trap cleanup EXIT
+trap 'cleanup; exit 130' INT
+trap 'cleanup; exit 143' TERM
 chmod 755 "$root"
+: >"$root/failures"
 suffix=${root##*-}
 dos_root="C:${root//\//\\}"
 
@@ -57,10 +101,66 @@ else
     as_user=()
 fi
 
-failures=0
 pass() { echo "PASS $1 ($order)${2:+: $2}"; }
-fail() { echo "FAIL $1 ($order): $2"; failures=$((failures + 1)); }
+fail() { echo "FAIL $1 ($order): $2"; echo "$1" >>"$root/failures"; }
 skip() { echo "SKIP $1 ($order): $2"; }
+
+# run_case FUNCTION: the case in a shell of its own, in the background so
+# that INT and TERM reach this shell's traps at once.
+run_case() {
+    local status=0
+    if [ -e "$root/timed-out" ]; then
+        fail "${1//_/-}" "not run: an earlier run timed out"
+        return
+    fi
+    (
+        trap 'stop_process running; stop_process background' EXIT
+        trap 'exit 130' INT
+        trap 'exit 143' TERM
+        "$1"
+    ) &
+    case_pid=$!
+    wait "$case_pid" || status=$?
+    case_pid=
+    if [ $status != 0 ]; then
+        fail "${1//_/-}" "the case ended early with status $status (a step failed, above)"
+    fi
+}
+
+# Limits of each run, which a case raises with `local` where it needs to.
+seconds=20
+cap_kib=4096
+
+# bounded STDOUT STDERR WORKDIR COMMAND...: runs COMMAND in WORKDIR, its
+# output and error written to the files STDOUT and STDERR. A write past
+# cap_kib KiB ends it (SIGXFSZ, the file size limit) and so does a run past
+# `seconds` (TERM, KILL 5 s later). Sets run_status, and run_problem to what
+# keeps the run from being judged, empty when nothing does.
+bounded() {
+    local stdout=$1 stderr=$2 workdir=$3 start=$SECONDS
+    shift 3
+    run_status=0 run_problem=
+    if [ -e "$root/timed-out" ]; then
+        run_status=-1 run_problem="not run: an earlier run timed out"
+        return
+    fi
+    (ulimit -c 0 && ulimit -f "$cap_kib" && cd "$workdir" && exec timeout -k 5 "$seconds" "$@") \
+        >"$stdout" 2>"$stderr" &
+    running=$!
+    wait "$running" || run_status=$?
+    running=
+    local file
+    if [ $run_status = 124 ] || { [ $run_status = 137 ] && [ $((SECONDS - start)) -ge "$seconds" ]; }; then
+        : >"$root/timed-out"
+        run_problem="timed out after $seconds s"
+        return
+    fi
+    for file in "$stdout" "$stderr"; do
+        if [ $run_status = 153 ] || { [ -f "$file" ] && [ "$(stat -c %s "$file")" -ge $((cap_kib << 10)) ]; }; then
+            run_problem="output cut at $cap_kib KiB (status $run_status)"
+        fi
+    done
+}
 
 # file PATH "YYYY-MM-DD HH:MM:SS" [SIZE]: a file below the tree, with its
 # parents, the time read in the zone of the moment (UTC).
@@ -82,26 +182,35 @@ run_program() {
         shift
     done
     shift
-    (cd "$workdir" && "${prefix[@]}" "$program" "$@" >"$out.stdout" 2>"$out.stderr"; echo "[exit $?]" >>"$out.stdout")
-    sed "s/$suffix/@@@@@@/g" "$out.stdout" >"$out"
+    bounded "$out.stdout" "$out.stderr" "$workdir" "${prefix[@]}" "$program" "$@"
+    echo "[exit $run_status]" >>"$out.stdout"
+    sed "s/hostile-$suffix/hostile-@@@@@@/g" "$out.stdout" >"$out"
     if [ -s "$out.stderr" ]; then
         echo "[stderr]" >>"$out"
-        sed "s/$suffix/@@@@@@/g" "$out.stderr" >>"$out"
+        sed "s/hostile-$suffix/hostile-@@@@@@/g" "$out.stderr" >>"$out"
     fi
     rm -f "$out.stdout" "$out.stderr"
+}
+
+# run_failed LABEL: fails LABEL when the last run cannot be judged.
+run_failed() {
+    [ -n "$run_problem" ] || return 1
+    fail "$1" "$run_problem"
 }
 
 # compare NAME ACTUAL: the whole output against expected/NAME.ORDER.out.
 compare() {
     local name=$1 actual=$2 expected=$expected_dir/$1.$order.out
-    if [ "$update" = --update ]; then
+    if run_failed "$name"; then
+        return
+    elif [ "$update" = --update ]; then
         cp "$actual" "$expected"
         pass "$name" "expected file rewritten"
     elif cmp -s "$actual" "$expected"; then
         pass "$name"
     else
         fail "$name" "output differs from $expected"
-        diff <(cat -A "$expected" 2>/dev/null) <(cat -A "$actual") | head -20
+        diff <(cat -A "$expected" 2>/dev/null) <(cat -A "$actual") | head -20 || true
     fi
 }
 
@@ -148,8 +257,13 @@ control_characters() {
         touch -d "1988-08-02 12:00:00" "$d/$name"
     done
     case_run control-characters "$root" -- "$dos_root\\ctl"
-    if LC_ALL=C grep -q '[[:cntrl:]]' <(tr -d '\n' <"$expected_dir/control-characters.$order.out"); then
+    # What the program printed, whatever the expected file holds: grep reads
+    # it line by line, so a control character is one inside a line.
+    if grep -qa '[[:cntrl:]]' "$root/control-characters.actual"; then
         fail control-characters-raw "a raw control character in the report"
+        grep -na '[[:cntrl:]]' "$root/control-characters.actual" | head -5 | cat -A || true
+    else
+        pass control-characters-raw "no raw control character in the report"
     fi
 }
 
@@ -190,9 +304,9 @@ links() {
     ln -s "$root/links" "$root/links/loop-self"
     ln -s nowhere "$root/links/dangling"
     touch -h -d "1988-08-04 01:00:00" "$root/links/"{to-file,to-dir,loop-up,loop-self,dangling}
-    case_run links "$root" timeout 60 -- "$dos_root\\links"
+    case_run links "$root" -- "$dos_root\\links"
     # The path argument itself is resolved as the host resolves it.
-    case_run link-as-start "$root" timeout 60 -- "$dos_root\\links\\to-dir\\"
+    case_run link-as-start "$root" -- "$dos_root\\links\\to-dir\\"
 }
 
 # A named pipe, a socket and a device node: listed, never opened, so the
@@ -205,14 +319,14 @@ special_files() {
     if perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Local => $ARGV[0], Listen => 1) or die "$!\n"' \
         "$root/special/socket" 2>"$root/socket.err"; then
         touch -h -d "1988-08-05 02:00:00" "$root/special/socket"
-        case_run special-files "$root" timeout 60 -- "$dos_root\\special"
+        case_run special-files "$root" -- "$dos_root\\special"
     else
         skip special-files "no Unix socket could be made: $(cat "$root/socket.err")"
     fi
     mkdir -p "$root/device"
     if mknod "$root/device/null" c 1 3 2>"$root/mknod.err"; then
         touch -h -d "1988-08-05 03:00:00" "$root/device/null"
-        case_run device "$root" timeout 60 -- "$dos_root\\device"
+        case_run device "$root" -- "$dos_root\\device"
     else
         skip device "no device node can be made here: $(cat "$root/mknod.err")"
     fi
@@ -221,7 +335,7 @@ special_files() {
 # A directory of 100,000 entries: every one reported, in byte order, with
 # memory bounded. The expected report is built here line by line.
 huge_directory() {
-    local count=100000 bound_kib=262144
+    local count=100000 bound_kib=262144 cap_kib=16384
     mkdir -p "$root/huge"
     (cd "$root/huge" && seq -f 'f%06g' 0 $((count - 1)) | xargs touch -d "1988-08-06 00:00:00")
     local actual=$root/huge.actual expected=$root/huge.expected
@@ -231,7 +345,7 @@ huge_directory() {
     local date=08/06/88
     [ "$order" = eu ] && date=06/08/88
     {
-        head -2 "$actual"
+        limits_banner
         local header='Ulsa details (>= 01/01/80 00:00) for C:\tmp\hostile-@@@@@@\huge\'
         printf '%s\n%*s\n' "$header" $((78 - ${#header} - 1)) ''
         seq -f 'f%06g' 0 $((count - 1)) | awk -v date="$date" '{
@@ -243,9 +357,11 @@ huge_directory() {
         while [ ${#line} -lt 70 ]; do line+=.; done
         printf '%s%8d\n[exit 0]\n' "$line" 0
     } >"$expected"
-    if ! cmp -s "$actual" "$expected"; then
+    if run_failed huge-directory; then
+        return
+    elif ! cmp -s "$actual" "$expected"; then
         fail huge-directory "output differs from the $count lines expected"
-        diff "$expected" "$actual" | head -10
+        diff "$expected" "$actual" | head -10 || true
     elif [ -z "$peak_memory" ]; then
         pass huge-directory "memory not measured: no peak_memory helper given"
     elif [ "$(cat "$root/huge.kib")" -gt $bound_kib ]; then
@@ -281,6 +397,8 @@ churn() {
     mkdir -p "$root/churn/hot" "$root/churn/stable"
     (cd "$root/churn/stable" && seq -f 's%03g' 1 $stable | xargs touch -d "1988-08-08 00:00:00")
     (
+        trap - ERR
+        set +e
         cd "$root/churn/hot" || exit
         i=0
         while :; do
@@ -290,12 +408,16 @@ churn() {
             i=$((i + 1))
         done
     ) &
-    churner=$!
+    background=$!
     local run problems=0 out=$root/churn.out
     local date='[0-9][0-9]/[0-9][0-9]/([0-9][0-9] |[0-9][0-9][0-9])[0-9][0-9]:[0-9][0-9]:[0-9][0-9]'
     for run in $(seq 1 $runs); do
-        (cd "$root" && timeout 60 "$program" "$dos_root\\churn" >"$out" 2>"$out.err")
-        local status=$?
+        bounded "$out" "$out.err" "$root" "$program" "$dos_root\\churn"
+        if run_failed churn; then
+            problems=1
+            break
+        fi
+        local status=$run_status
         if [ $status -ne 0 ] || [ -s "$out.err" ]; then
             fail churn "run $run: status $status, stderr: $(head -c 300 "$out.err")"
             problems=1
@@ -306,22 +428,22 @@ churn() {
         local bad
         bad=$(tail -n +5 "$out" | grep -Evc -e "^    C:.{47}$date {0,7}[0-9]+$" \
             -e '^no files found in the directory C:.* *$' -e '^ {78}$' \
-            -e '^     Total Space Occupied \([0-9]+ files\) \.+ *[0-9]+$')
+            -e '^     Total Space Occupied \([0-9]+ files\) \.+ *[0-9]+$' || true)
         local found
-        found=$(grep -c '\\churn\\stable\\s[0-9][0-9][0-9] ' "$out")
+        found=$(grep -c '\\churn\\stable\\s[0-9][0-9][0-9] ' "$out" || true)
         if [ "$bad" != 0 ] || [ "$found" != $stable ] || [ "$(wc -l <"$out")" -lt $((stable + 6)) ] ||
             ! sed -n 3p "$out" | grep -q '^Ulsa details (>= 01/01/80 00:00) for C:.*\\churn$' ||
             ! tail -1 "$out" | grep -q '^     Total Space Occupied'; then
             fail churn "run $run: $bad stray line(s), $found of $stable lasting files"
-            grep -Ev -e "^    C:.{47}$date {0,7}[0-9]+$" "$out" | head -5 | cat -A
+            grep -Ev -e "^    C:.{47}$date {0,7}[0-9]+$" "$out" | head -5 | cat -A || true
             problems=1
             break
         fi
     done
-    kill "$churner" 2>/dev/null
-    wait "$churner" 2>/dev/null
-    churner=
-    [ $problems = 0 ] && pass churn "$runs runs during creation and deletion, $stable lasting files each time"
+    stop_process background
+    if [ $problems = 0 ]; then
+        pass churn "$runs runs during creation and deletion, $stable lasting files each time"
+    fi
 }
 
 # A directory that another process keeps replacing with a link to a
@@ -331,22 +453,34 @@ swapped_link() {
     local runs=100 followed=0 run out=$root/swap.out
     mkdir -p "$root/swap/decoy" "$root/swap/flip"
     : >"$root/swap/decoy/decoy-file"
-    for run in $(seq 1 300); do mkdir "$root/swap/pad$run" && : >"$root/swap/pad$run/f"; done
+    for run in $(seq 1 300); do
+        mkdir "$root/swap/pad$run"
+        : >"$root/swap/pad$run/f"
+    done
     (
+        trap - ERR
+        set +e
         cd "$root/swap" || exit
         while :; do
             rm -rf flip && ln -s decoy flip && rm -f flip && mkdir flip && : >flip/inner
         done
     ) &
-    churner=$!
+    background=$!
     for run in $(seq 1 $runs); do
-        (cd "$root" && timeout 60 "$program" "$dos_root\\swap" >"$out" 2>&1)
-        grep -q 'flip\\decoy-file' "$out" && followed=$((followed + 1))
+        bounded "$out" "$out.err" "$root" "$program" "$dos_root\\swap"
+        if run_failed swapped-link; then
+            break
+        elif [ $run_status -ge 128 ]; then
+            fail swapped-link "run $run ended by signal $((run_status - 128)): $(head -c 300 "$out.err")"
+            break
+        elif grep -q 'flip\\decoy-file' "$out" "$out.err"; then
+            followed=$((followed + 1))
+        fi
     done
-    kill "$churner" 2>/dev/null
-    wait "$churner" 2>/dev/null
-    churner=
-    if [ $followed = 0 ]; then
+    stop_process background
+    if [ -n "$run_problem" ] || [ $run_status -ge 128 ]; then
+        return
+    elif [ $followed = 0 ]; then
         pass swapped-link "$runs runs while a directory and a link took turns, never entered"
     else
         fail swapped-link "the link was entered in $followed of $runs runs"
@@ -402,7 +536,8 @@ zone_changes_twice() {
 working_directory() {
     mkdir -p "$root/gone"
     case_run working-directory-removed "$root/gone" sh -c 'rmdir "$0" && exec "$@"' "$root/gone" -- sub
-    local fits=$root/$(printf 'w%.0s' {1..44}) too_long=$root/$(printf 'w%.0s' {1..45})
+    local fits too_long
+    fits=$root/$(printf 'w%.0s' {1..44}) too_long=$root/$(printf 'w%.0s' {1..45})
     file "${fits#"$root"/}/sub/in-63.txt" "1988-08-09 00:00:00" 63
     mkdir -p "$too_long/sub"
     case_run working-directory-63 "$fits" -- sub
@@ -419,37 +554,51 @@ closed_pipe() {
     mkdir -p "$root/pipe"
     (cd "$root/pipe" && seq -f 'd%05g' 1 $dirs | xargs mkdir && seq -f 'd%05g/file' 1 $dirs | xargs touch)
     local out=$root/pipe.out
+    mkfifo "$root/pipe.fifo"
     # With SIGPIPE ignored, as many a parent leaves it, the failed write is
     # seen and ends the program with status 0.
-    local status
-    status=$(cd "$root" && trap '' PIPE && { timeout 60 "$program" "$dos_root\\pipe" 2>"$out.err"; echo $? >"$out.status"; } | head -1 >/dev/null; cat "$out.status")
-    if [ "$status" != 0 ] || [ -s "$out.err" ]; then
-        fail closed-pipe "SIGPIPE ignored: status $status, stderr: $(head -c 300 "$out.err")"
+    closed_pipe_run env --ignore-signal=PIPE
+    run_failed closed-pipe && return
+    if [ $run_status != 0 ] || [ -s "$out.err" ]; then
+        fail closed-pipe "SIGPIPE ignored: status $run_status, stderr: $(head -c 300 "$out.err")"
         return
     fi
     if ! strace -o /dev/null true 2>/dev/null; then
         skip closed-pipe "status 0 and quiet, but the walk's length is not checked: strace cannot run here"
         return
     fi
-    local kind opened
-    for kind in ignored default; do
-        (cd "$root" && { if [ $kind = ignored ]; then trap '' PIPE; else trap - PIPE; fi
-            timeout 120 strace -f -qq -e trace=openat,openat2 -o "$out.trace" "$program" "$dos_root\\pipe" 2>"$out.err"
-            echo $? >"$out.status"; } | head -1 >/dev/null)
-        status=$(cat "$out.status")
+    local kind opened seconds=60 cap_kib=16384
+    for kind in ignore default; do
+        closed_pipe_run strace -f -qq -e trace=openat,openat2 -o "$out.trace" env --$kind-signal=PIPE
+        run_failed closed-pipe && return
+        if [ "$(stat -c %s "$out.trace")" -ge $((cap_kib << 10)) ]; then
+            fail closed-pipe "SIGPIPE $kind: the trace cut at $cap_kib KiB"
+            return
+        fi
         opened=$(grep 'O_DIRECTORY' "$out.trace" | grep -o '"d[0-9]*"' | sort -u | wc -l)
-        if [ "$kind" = ignored ] && [ "$status" != 0 ]; then
-            fail closed-pipe "SIGPIPE ignored, under strace: status $status"
+        if [ "$kind" = ignore ] && [ $run_status != 0 ]; then
+            fail closed-pipe "SIGPIPE ignored, under strace: status $run_status"
             return
         fi
         if [ -s "$out.err" ] || [ "$opened" -gt $((dirs / 2)) ]; then
             fail closed-pipe "SIGPIPE $kind: $opened of $dirs directories entered, stderr: $(head -c 300 "$out.err")"
             return
         fi
-        eval "opened_$kind=$opened status_$kind=$status"
+        eval "opened_$kind=$opened status_$kind=$run_status"
     done
     # shellcheck disable=SC2154
-    pass closed-pipe "directories entered of $dirs: $opened_ignored with SIGPIPE ignored (status 0), $opened_default with SIGPIPE at its default (status $status_default)"
+    pass closed-pipe "directories entered of $dirs: $opened_ignore with SIGPIPE ignored (status 0), $opened_default with SIGPIPE at its default (status $status_default)"
+}
+
+# closed_pipe_run PREFIX...: the program on the pipe tree, its output read by
+# a reader that goes away after the first line.
+closed_pipe_run() {
+    head -1 <"$root/pipe.fifo" >/dev/null &
+    local reader=$!
+    bounded "$root/pipe.fifo" "$out.err" "$root" "$@" "$program" "$dos_root\\pipe"
+    # Gone by now, unless no run opened the pipe.
+    kill "$reader" 2>/dev/null || true
+    wait "$reader" 2>/dev/null || true
 }
 
 # ---- Resource limits ------------------------------------------------------
@@ -471,12 +620,12 @@ grep -qa -e __asan_init -e __tsan_init "$program" && limits_sanitized=1
 limits_expected() {
     local out=$1 dir=$2 start=$3 date=08/10/88
     [ "$order" = eu ] && date=10/08/88
-    local header="Ulsa details (>= 01/01/80 00:00) for ${start//$suffix/@@@@@@}"
+    local header="Ulsa details (>= 01/01/80 00:00) for ${start//hostile-$suffix/hostile-@@@@@@}"
     {
         limits_banner
         printf '%s\n%*s\n' "$header" $((78 - ${#header} - 1)) ''
         (cd "$dir" && find . -type f -printf '%P\t%s\n') | sed 's|/|\x01|g' | LC_ALL=C sort |
-            sed 's|\x01|\\|g' | prefix="${start//$suffix/@@@@@@}\\" awk -F'\t' -v date="$date" '{
+            sed 's|\x01|\\|g' | prefix="${start//hostile-$suffix/hostile-@@@@@@}\\" awk -F'\t' -v date="$date" '{
                 line = "    " ENVIRON["prefix"] $1 " "
                 while (length(line) < 53) line = line "."
                 printf "%s%s 00:00:00%8d\n", substr(line, 1, 53), date, $2
@@ -496,24 +645,28 @@ limits_banner() { head -2 "$expected_dir/deep-chain.$order.out"; }
 # which several runs share.
 limits_check() {
     local expected=$expected_dir/$2.$order.out
-    if [ "$update" = --update ]; then
+    if run_failed "$1"; then
+        return
+    elif [ "$update" = --update ]; then
         cp "$3" "$expected"
         pass "$1" "expected file rewritten"
     elif cmp -s "$3" "$expected"; then
         pass "$1"
     else
         fail "$1" "output differs from $expected"
-        diff <(cat -A "$expected" 2>/dev/null) <(cat -A "$3") | head -20
+        diff <(cat -A "$expected" 2>/dev/null) <(cat -A "$3") | head -20 || true
     fi
 }
 
 # limits_compare LABEL EXPECTED ACTUAL: one run against a whole report.
 limits_compare() {
-    if cmp -s "$2" "$3"; then
+    if run_failed "$1"; then
+        return
+    elif cmp -s "$2" "$3"; then
         pass "$1"
     else
         fail "$1" "output differs from the whole report expected"
-        diff "$2" "$3" | head -10
+        diff "$2" "$3" | head -10 || true
     fi
 }
 
@@ -620,33 +773,43 @@ limits_siblings() {
         skip limits-siblings "no mount namespace here: $(head -1 "$d/unshare.err")"
         return
     fi
-    # Inside the namespace: the tree, then each run's checksum, status,
-    # stderr and peak memory.
-    local measure=()
-    [ -n "$peak_memory" ] && measure=("$peak_memory")
+    # The namespace is held by a shell that makes the tree in it and then
+    # sleeps; each run enters it.
     unshare --mount --propagation private bash -c '
         set -e
-        d=$1 program=$2 peak=$3
+        d=$1
         mount -t tmpfs -o size=256m tmpfs "$d/src"
         (cd "$d/src" && seq -f "f%06g" 0 99999 | xargs touch -d "1988-08-10 00:00:00")
         for s in "$d"/tree/s*; do mount --bind "$d/src" "$s"; done
-        run() {  # NAME PREFIX...
-            local name=$1; shift
-            if [ -n "$peak" ]; then
-                "$@" "$peak" "$d/$name.kib" "$program" "C:${d//\//\\}\\tree" 2>"$d/$name.err" | md5sum >"$d/$name.sum"
-            else
-                "$@" "$program" "C:${d//\//\\}\\tree" 2>"$d/$name.err" | md5sum >"$d/$name.sum"
-            fi
-            echo "${PIPESTATUS[0]}" >"$d/$name.status"
-        }
-        set +e
-        run off env MORVELIS_THREADS=0
-        run on env
-        run as128 prlimit --as=$((128 << 20))
-    ' limits "$d" "$program" "${measure[@]}" 2>"$d/ns.err" || {
-        fail limits-siblings "the tree could not be made: $(head -3 "$d/ns.err")"
-        return
-    }
+        : >"$d/ready"
+        exec sleep infinity
+    ' limits "$d" 2>"$d/ns.err" &
+    background=$!
+    local wait_tenths=0
+    while [ ! -e "$d/ready" ]; do
+        if ! kill -0 "$background" 2>/dev/null || [ $wait_tenths -ge 1200 ]; then
+            fail limits-siblings "the tree could not be made: $(head -3 "$d/ns.err")"
+            return
+        fi
+        sleep 0.1
+        wait_tenths=$((wait_tenths + 1))
+    done
+    local measure=() run seconds=60 cap_kib=163840
+    for run in off on as128; do
+        local limit=(env MORVELIS_THREADS=0)
+        [ $run = on ] && limit=(env)
+        [ $run = as128 ] && limit=(prlimit --as=$((128 << 20)))
+        [ -n "$peak_memory" ] && measure=("$peak_memory" "$d/$run.kib")
+        bounded "$d/$run.out" "$d/$run.err" "$root" nsenter --target "$background" --mount \
+            "${limit[@]}" "${measure[@]}" "$program" "C:${d//\//\\}\\tree"
+        if run_failed "limits-siblings-$run"; then
+            return
+        fi
+        md5sum <"$d/$run.out" >"$d/$run.sum"
+        echo $run_status >"$d/$run.status"
+        rm "$d/$run.out"
+    done
+    stop_process background
     local date=08/10/88 sum
     [ "$order" = eu ] && date=10/08/88
     sum=$({
@@ -671,8 +834,9 @@ limits_siblings() {
             problems=1
         fi
     done
-    [ $problems = 1 ] && return
-    if [ -z "$peak_memory" ]; then
+    if [ $problems = 1 ]; then
+        return
+    elif [ -z "$peak_memory" ]; then
         pass limits-siblings "1,600,000 files whole, also at 128 MiB; memory not measured: no peak_memory helper given"
         return
     fi
@@ -695,19 +859,13 @@ resource_limits() {
 }
 # ---- Resource limits: end -------------------------------------------------
 
-permissions
-control_characters
-odd_names
-links
-special_files
-huge_directory
-deep_chain
-churn
-swapped_link
-times
-zone_changes_twice
-working_directory
-closed_pipe
-resource_limits
+for case_function in permissions control_characters odd_names links special_files huge_directory \
+    deep_chain churn swapped_link times zone_changes_twice working_directory closed_pipe resource_limits; do
+    run_case $case_function
+done
 
-[ $failures -eq 0 ] || { echo "$failures hostile case(s) failed ($order)"; exit 1; }
+failures=$(wc -l <"$root/failures")
+if [ "$failures" != 0 ]; then
+    echo "$failures hostile case(s) failed ($order)"
+    exit 1
+fi
