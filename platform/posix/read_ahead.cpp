@@ -504,14 +504,13 @@ std::vector<subdirectory> subdirectories_of(const listed_directory &d)
     std::vector<subdirectory> below;
     try {
         for (std::size_t i = 0; i < d.entries.size(); ++i) {
-            // The walk enters no name that begins with a dot. A name with
-            // a backslash in it is no one component of a DOS path: the path
-            // the walk would give it names another directory.
+            // A name with a backslash in it is no one component of a DOS
+            // path: the path the walk would give it names another directory.
             const listing_buffer::entry &e = d.entries.at(i);
             const char *name = d.entries.name(i);
             std::size_t dos_length = d.dos.size() + e.name_length + 1;
-            if (e.attribute == attr_directory && name[0] != '.' &&
-                std::strchr(name, '\\') == nullptr && dos_length + 3 <= longest_pattern)
+            if (walk_descends(name, e.attribute) && std::strchr(name, walk_separator) == nullptr &&
+                dos_length + sizeof walk_every_name - 1 <= longest_pattern)
                 below.push_back({i, shell_estimate(dos_length, d.order.size())});
         }
     } catch (const std::bad_alloc &) {
@@ -534,7 +533,7 @@ std::vector<listing_ref> make_children(const listed_directory &d,
             child->dos.reserve(d.dos.size() + std::strlen(name) + 1);
             child->dos = d.dos;
             child->dos += name;
-            child->dos += '\\';
+            child->dos += walk_separator;
             child->anchor = d.anchor;
             child->anchor_length = d.anchor_length;
             child->order.reserve(d.order.size() + 1);
@@ -1040,11 +1039,11 @@ listing_ref listing_for(shared_state &s, const char *pattern, int *error)
     listed_directory *parent = open_parent(s, pattern, directory_length);
     if (parent != nullptr && matches_every_name(last)) {
         // "PARENT\NAME\" and nothing else: the pattern the walk gives a
-        // subdirectory.
+        // subdirectory. Any other search lists its directory here.
         const char *name = pattern + parent->dos.size();
         std::size_t length = directory_length - parent->dos.size();
-        if (length > 1 && pattern[directory_length - 1] == '\\' &&
-            std::memchr(name, '\\', length - 1) == nullptr &&
+        if (length > 1 && pattern[directory_length - 1] == walk_separator &&
+            std::memchr(name, walk_separator, length - 1) == nullptr &&
             std::memchr(name, '/', length - 1) == nullptr) {
             listing_ref d = take_prepared(s, *parent, name, length - 1);
             if (d != nullptr)
