@@ -15,6 +15,29 @@ constexpr std::uint8_t attr_volume = 0x08;
 constexpr std::uint8_t attr_directory = 0x10;
 constexpr std::uint8_t attr_archive = 0x20;
 
+// What the platform may assume about the walk, which a platform that
+// prepares listings ahead of it (the POSIX read-ahead) uses to guess what
+// it will ask for: the walk searches a directory's subdirectories in the
+// order find_next gives them, each as soon as it meets it, by the pattern
+// "DIRECTORY\NAME\*.*" (the directory's own pattern up to its last
+// separator, the name, walk_separator, walk_every_name), and enters each
+// entry that walk_descends admits, but for a name with walk_separator in it
+// or a pattern too long for a DOS path. A guess that is wrong (another order,
+// another pattern, a search by another path) may only cost time: every
+// search gives exactly the entries it would give unguessed.
+constexpr char walk_separator = '\\';
+constexpr char walk_every_name[] = "*.*";
+
+// A name that begins with a dot is neither reported nor entered: ".", ".."
+// and the host's hidden names.
+inline bool walk_skips(const char *name) { return name[0] == '.'; }
+
+// Whether the walk enters the entry `name` of attribute `attribute`.
+inline bool walk_descends(const char *name, std::uint8_t attribute)
+{
+    return (attribute & attr_directory) != 0 && !walk_skips(name);
+}
+
 // Every host name fits, terminator included: the build sets it for the host
 // (NAME_MAX is 255 on POSIX and MAX_PATH components are 255 on Win32; DOS
 // names are 8.3, and each level of the walk holds one on the small stack).

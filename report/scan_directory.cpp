@@ -109,7 +109,7 @@ void scan_directory(char *path, int indent, int depth)
         char directory[directory_size];
         split_path(path, drive, directory, nullptr, nullptr);
         merge_path(path, path_size, drive, directory, nullptr, nullptr);
-    } else if (!join(level_path, path, "*.*")) {
+    } else if (!join(level_path, path, walk_every_name)) {
         report_too_long(path, "");
         return;
     }
@@ -133,12 +133,12 @@ void scan_directory(char *path, int indent, int depth)
     }
     int col = indent + 4;
     do {
-        if (record.name[0] == '.')
+        if (walk_skips(record.name))
             continue;
-        if ((record.attribute & attr_directory) != 0) {
+        if (walk_descends(record.name, record.attribute)) {
             if (!join(level_path, path, record.name))
                 report_too_long(path, record.name);
-            else if (std::strchr(record.name, '\\') != nullptr)
+            else if (std::strchr(record.name, walk_separator) != nullptr)
                 report_unsearchable(level_path);
             else {
                 scan_directory(level_path, col, depth + 1);

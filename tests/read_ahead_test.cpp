@@ -3,6 +3,7 @@
 // however finely a big directory's status calls are shared out.
 #include "platform/posix/read_ahead.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -46,9 +47,41 @@ void walk(const std::string &path, std::vector<std::string> &seen)
         seen.push_back(path + "\\" + record.name + " " + std::to_string(record.attribute) + " " +
                        std::to_string(record.date) + " " + std::to_string(record.time) + " " +
                        std::to_string(record.size));
-        if (record.attribute == attr_directory && record.name[0] != '.')
+        if (walk_descends(record.name, record.attribute))
             walk(path + "\\" + record.name, seen);
     } while (find_next(&record));
+}
+
+// A walk the read-ahead does not foresee: each directory's subdirectories
+// searched while a second search of it is open (so that what is read ahead
+// for that one is there to be taken or passed), first to last and last to
+// first by turns, the dot directories entered too (first to last, one comes
+// before those foreseen), and every other directory by "PATH\*" rather than
+// "PATH\*.*".
+void walk_otherwise(const std::string &path, int depth, std::vector<std::string> &seen)
+{
+    search_record record{};
+    std::string pattern = path + (depth % 2 == 0 ? "\\*.*" : "\\*");
+    if (!find_first(pattern.c_str(), all_but_volume, &record)) {
+        seen.push_back("failed " + path);
+        return;
+    }
+    std::vector<std::string> below;
+    do {
+        seen.push_back(path + "\\" + record.name + " " + std::to_string(record.attribute) + " " +
+                       std::to_string(record.size));
+        bool dots = std::strcmp(record.name, ".") == 0 || std::strcmp(record.name, "..") == 0;
+        if ((record.attribute & attr_directory) != 0 && !dots)
+            below.push_back(record.name);
+    } while (find_next(&record));
+    if (depth % 2 == 1)
+        std::reverse(below.begin(), below.end());
+    search_record again{};
+    bool open = find_first(pattern.c_str(), all_but_volume, &again);
+    for (const std::string &name : below)
+        walk_otherwise(path + "\\" + name, depth + 1, seen);
+    if (open)
+        find_close(&again);
 }
 
 class read_ahead : public testing::Test {
@@ -206,6 +239,29 @@ TEST_F(read_ahead, a_walk_left_halfway_and_searches_by_other_paths_still_find_it
         EXPECT_EQ(by_case.size(), 3002u) << s.workers;
         find_close(&top);
         EXPECT_EQ(walk_with(s), reference) << s.workers << " workers, shares of " << s.share;
+    }
+}
+
+TEST_F(read_ahead, a_walk_in_another_order_and_by_other_patterns_than_foreseen_finds_the_same)
+{
+    make_tree();
+    read_ahead_configure(0, 512);
+    std::vector<std::string> reference[2];
+    for (int start = 0; start < 2; ++start) {
+        walk_otherwise(dos_root, start, reference[start]);
+        // Everything of the usual walk, and the dot directory's 12 files
+        // and dots, which the usual walk never enters.
+        ASSERT_EQ(reference[start].size(), 2u + 6u + 8u * 2u + 6u * 12u + 4u + 3000u + 2u + 12u);
+    }
+    ASSERT_NE(reference[0], reference[1]);
+    for (const setting &s : settings) {
+        read_ahead_configure(s.workers, s.share);
+        for (int start = 0; start < 2; ++start) {
+            std::vector<std::string> seen;
+            walk_otherwise(dos_root, start, seen);
+            EXPECT_EQ(seen, reference[start]) << s.workers << " workers, shares of " << s.share
+                                              << ", starting at depth " << start;
+        }
     }
 }
 

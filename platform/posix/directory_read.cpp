@@ -56,14 +56,43 @@ bool is_host_root(int directory)
            here.st_ino == root.inode;
 }
 
-names_read read_some_names(int directory, const char *pattern, bool at_host_root,
+namespace {
+
+// Adds `name` to `out` unless it is left out; false when `out` cannot grow.
+bool add_if_kept(const char *name, const char *pattern, bool every, bool at_host_root,
+                 listing_buffer &out)
+{
+    if (at_host_root && is_dot_entry(name))
+        return true;
+    if (std::strlen(name) >= entry_name_size)
+        return true;  // cannot be handed out whole
+    if (!every && !name_matches(pattern, name))
+        return true;
+    return out.add_name(name);
+}
+
+}  // namespace
+
+void close_directory(directory_handle &directory)
+{
+    if (directory.stream != nullptr)
+        closedir(directory.stream);
+    else if (directory.fd >= 0)
+        close(directory.fd);
+    directory.stream = nullptr;
+    directory.fd = -1;
+}
+
+#ifdef MORVELIS_HAVE_GETDENTS64
+
+// getdents64 rather than readdir: no stream to allocate, and the descriptor
+// stays the caller's alone.
+names_read read_some_names(directory_handle &directory, const char *pattern, bool at_host_root,
                            listing_buffer &out, entries_block &block, int *error)
 {
     static_assert(alignof(entries_block) >= alignof(dirent64), "entries_block holds dirent64");
     bool every = matches_every_name(pattern);
-    // getdents64 rather than readdir: no DIR to allocate, and the descriptor
-    // stays ours for the lookups that follow.
-    ssize_t got = getdents64(directory, block.bytes, sizeof block.bytes);
+    ssize_t got = getdents64(directory.fd, block.bytes, sizeof block.bytes);
     if (got < 0) {
         *error = errno;
         return names_read::failed;
@@ -73,14 +102,7 @@ names_read read_some_names(int directory, const char *pattern, bool at_host_root
     for (ssize_t at = 0; at < got;) {
         const dirent64 *entry = reinterpret_cast<const dirent64 *>(block.bytes + at);
         at += entry->d_reclen;
-        const char *name = entry->d_name;
-        if (at_host_root && is_dot_entry(name))
-            continue;
-        if (std::strlen(name) >= entry_name_size)
-            continue;  // cannot be handed out whole
-        if (!every && !name_matches(pattern, name))
-            continue;
-        if (!out.add_name(name)) {
+        if (!add_if_kept(entry->d_name, pattern, every, at_host_root, out)) {
             *error = ENOMEM;
             return names_read::failed;
         }
@@ -88,10 +110,47 @@ names_read read_some_names(int directory, const char *pattern, bool at_host_root
     return names_read::more;
 }
 
-bool read_names(int directory, const char *pattern, listing_buffer &out, entries_block &block,
-                int *error)
+#else
+
+// The portable way: the host's directory stream over the descriptor, and
+// no more names a read than one block of getdents64 would give (an entry
+// takes 24 bytes there at the least), so that a listing grows by the same
+// steps whichever way it is read.
+names_read read_some_names(directory_handle &directory, const char *pattern, bool at_host_root,
+                           listing_buffer &out, entries_block &, int *error)
 {
-    bool at_root = is_host_root(directory);
+    constexpr std::size_t names_per_read = sizeof(entries_block::bytes) / 24;
+    if (directory.stream == nullptr) {
+        directory.stream = fdopendir(directory.fd);
+        if (directory.stream == nullptr) {
+            *error = errno;
+            return names_read::failed;
+        }
+    }
+    bool every = matches_every_name(pattern);
+    for (std::size_t i = 0; i < names_per_read; ++i) {
+        errno = 0;
+        const dirent *entry = readdir(directory.stream);
+        if (entry == nullptr) {
+            if (errno == 0)
+                return i == 0 ? names_read::end : names_read::more;
+            *error = errno;
+            return names_read::failed;
+        }
+        if (!add_if_kept(entry->d_name, pattern, every, at_host_root, out)) {
+            *error = ENOMEM;
+            return names_read::failed;
+        }
+    }
+    return names_read::more;
+}
+
+#endif
+
+bool read_names(directory_handle &directory, const char *pattern, listing_buffer &out,
+                entries_block &block, int *error)
+{
+    bool at_root = is_host_root(directory.fd);
     for (;;) {
         names_read step = read_some_names(directory, pattern, at_root, out, block, error);
         if (step != names_read::more)

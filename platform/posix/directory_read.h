@@ -5,7 +5,21 @@
 
 #include <cstddef>
 
+#include <dirent.h>
+
 #include "platform/listing.h"
+
+// A directory open for listing. `fd` looks its entries up. Where the host
+// reads names straight from a descriptor (getdents64) that is all there is;
+// elsewhere the names come through the host's directory stream, made on the
+// first read, which from then on owns `fd` (same number, nothing more open).
+struct directory_handle {
+    int fd = -1;
+    DIR *stream = nullptr;
+};
+
+// Closes the handle's descriptor (and stream); harmless when it has none.
+void close_directory(directory_handle &directory);
 
 // Room for one read of a directory's entries. Too big for a small stack:
 // the walk's thread keeps one in static storage, and each worker one in a
@@ -22,11 +36,11 @@ enum class names_read { more, end, failed };
 // `failed`, with the host's code in `*error` (ENOMEM when the buffer cannot
 // grow), when it cannot be. The descriptor's read position moves on; it
 // stays usable for lookups relative to it.
-names_read read_some_names(int directory, const char *pattern, bool at_host_root,
+names_read read_some_names(directory_handle &directory, const char *pattern, bool at_host_root,
                            listing_buffer &out, entries_block &block, int *error);
 
 // The same to the directory's end; false, with `*error`, as above.
-bool read_names(int directory, const char *pattern, listing_buffer &out, entries_block &block,
+bool read_names(directory_handle &directory, const char *pattern, listing_buffer &out, entries_block &block,
                 int *error);
 
 // Whether `directory` is the host's root, which has no dot entries in DOS.

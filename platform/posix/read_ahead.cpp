@@ -25,7 +25,7 @@
 //
 // Between the moments a thread touches only what it has claimed under the
 // lock: the thread that claims a queued listing (state `listing`) owns its
-// `fd` and `entries`; once its status shares are set out (`sharing`), each
+// `directory` and `entries`; once its status shares are set out (`sharing`), each
 // share's range of entries belongs to the thread that claimed it and the
 // descriptor is only read; the thread that completes the last share owns
 // the whole listing again until it publishes it (`ready`), and from then on
@@ -45,13 +45,11 @@
 #include <mutex>
 #include <new>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <pthread.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -86,11 +84,11 @@ constexpr std::size_t longest_pattern = 79;
 // one a search by a full path opened. Closed with the last listing that
 // uses it.
 struct anchor_directory {
-    int fd;
-    explicit anchor_directory(int descriptor) : fd(descriptor) {}
+    directory_handle directory;
+    explicit anchor_directory(int descriptor) { directory.fd = descriptor; }
     anchor_directory(const anchor_directory &) = delete;
     anchor_directory &operator=(const anchor_directory &) = delete;
-    ~anchor_directory() { close(fd); }
+    ~anchor_directory() { close_directory(directory); }
 };
 
 struct listed_directory;
@@ -115,7 +113,7 @@ struct listed_directory {
     bool taken = false;    // a search has it: outside the read-ahead's bounds
     std::size_t charged = 0;      // bytes of `entries` in listing_bytes
     bool counted = false;         // one of listings_held
-    bool holds_descriptor = false;  // `fd` is one of descriptors_held
+    bool holds_descriptor = false;  // `directory` is one of descriptors_held
     std::size_t shares = 0;
     std::size_t next_share = 0;
     std::size_t shares_left = 0;
@@ -123,14 +121,14 @@ struct listed_directory {
     std::size_t passed = 0;  // the children before it are gone
 
     // As the discipline says.
-    int fd = -1;  // what it is read through
-    bool fd_is_anchor = false;
+    directory_handle directory;  // what it is read through; the anchor's own
+    bool fd_is_anchor = false;   // where it is the anchor, which holds it
     listing_buffer entries;
 
     ~listed_directory()
     {
-        if (fd >= 0 && !fd_is_anchor)
-            close(fd);
+        if (!fd_is_anchor)
+            close_directory(directory);
         shell_bytes.fetch_sub(shell, std::memory_order_relaxed);
     }
 };
@@ -433,8 +431,9 @@ void finish(shared_state &s, const listing_ref &d);
 bool read_share(shared_state &s, const listing_ref &d, const share_claim &claim)
 {
     if (!claim.skip) {
-        int own = claim.own ? openat(d->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-        read_status(own >= 0 ? own : d->fd, d->entries, claim.first, claim.last);
+        int fd = d->directory.fd;
+        int own = claim.own ? openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        read_status(own >= 0 ? own : fd, d->entries, claim.first, claim.last);
         if (own >= 0)
             close(own);
     }
@@ -475,7 +474,7 @@ void read_status_and_finish(shared_state &s, const listing_ref &d, bool may_open
 {
     // share_size changes only while no worker runs.
     if (d->entries.size() <= s.share_size) {
-        read_status(d->fd, d->entries, 0, d->entries.size());
+        read_status(d->directory.fd, d->entries, 0, d->entries.size());
         finish(s, d);
         return;
     }
@@ -505,14 +504,13 @@ std::vector<subdirectory> subdirectories_of(const listed_directory &d)
     std::vector<subdirectory> below;
     try {
         for (std::size_t i = 0; i < d.entries.size(); ++i) {
-            // The walk enters no name that begins with a dot. A name with
-            // a backslash in it is no one component of a DOS path: the path
-            // the walk would give it names another directory.
+            // A name with a backslash in it is no one component of a DOS
+            // path: the path the walk would give it names another directory.
             const listing_buffer::entry &e = d.entries.at(i);
             const char *name = d.entries.name(i);
             std::size_t dos_length = d.dos.size() + e.name_length + 1;
-            if (e.attribute == attr_directory && name[0] != '.' &&
-                std::strchr(name, '\\') == nullptr && dos_length + 3 <= longest_pattern)
+            if (walk_descends(name, e.attribute) && std::strchr(name, walk_separator) == nullptr &&
+                dos_length + sizeof walk_every_name - 1 <= longest_pattern)
                 below.push_back({i, shell_estimate(dos_length, d.order.size())});
         }
     } catch (const std::bad_alloc &) {
@@ -535,7 +533,7 @@ std::vector<listing_ref> make_children(const listed_directory &d,
             child->dos.reserve(d.dos.size() + std::strlen(name) + 1);
             child->dos = d.dos;
             child->dos += name;
-            child->dos += '\\';
+            child->dos += walk_separator;
             child->anchor = d.anchor;
             child->anchor_length = d.anchor_length;
             child->order.reserve(d.order.size() + 1);
@@ -579,10 +577,8 @@ std::size_t reserve_children(shared_state &s, const guard &, listed_directory &d
 // that waits for it.
 void finish(shared_state &s, const listing_ref &d)
 {
-    if (!d->fd_is_anchor) {
-        close(d->fd);
-        d->fd = -1;
-    }
+    if (!d->fd_is_anchor)
+        close_directory(d->directory);
     d->entries.remove_unset_and(0);
     std::vector<subdirectory> below = subdirectories_of(*d);
     std::size_t reserved = 0;
@@ -629,7 +625,8 @@ bool resource_error(int error) { return error == EMFILE || error == ENFILE || er
 void list_ahead(shared_state &s, const listing_ref &d, entries_block &block)
 {
     const char *last = nullptr;
-    int fd = open_search_directory_below(d->anchor->fd, d->dos.c_str() + d->anchor_length, &last);
+    int fd = open_search_directory_below(d->anchor->directory.fd,
+                                         d->dos.c_str() + d->anchor_length, &last);
     if (fd < 0) {
         int error = errno;
         guard held(s.lock);
@@ -640,11 +637,11 @@ void list_ahead(shared_state &s, const listing_ref &d, entries_block &block)
         fail(s, held, *d);
         return;
     }
-    d->fd = fd;
+    d->directory.fd = fd;
     bool at_root = is_host_root(fd);
     for (;;) {
         int error = 0;
-        names_read step = read_some_names(fd, "*.*", at_root, d->entries, block, &error);
+        names_read step = read_some_names(d->directory, "*.*", at_root, d->entries, block, &error);
         // Within its start room, whose doubling the room holds, a listing
         // goes on without the lock.
         if (step == names_read::more && d->entries.bytes() <= start_room / 2)
@@ -657,8 +654,7 @@ void list_ahead(shared_state &s, const listing_ref &d, entries_block &block)
             s.bytes_bound /= 2;  // less memory to read ahead in from now on
         if (d->dropped || !fits || step == names_read::failed) {
             d->entries = listing_buffer();
-            close(d->fd);
-            d->fd = -1;
+            close_directory(d->directory);
             fail(s, held, *d);
             return;
         }
@@ -723,7 +719,6 @@ bool next_task(shared_state &s, guard &held, task *next)
 
 void *work(void *)
 {
-    pthread_setname_np(pthread_self(), "morvelis-read");
     shared_state &s = shared();
     entries_block block;  // the worker's stack is sized for it
     for (;;) {
@@ -741,15 +736,6 @@ void *work(void *)
 }
 
 // --- configuration -----------------------------------------------------------------
-
-unsigned usable_cpus()
-{
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : n;
-}
 
 unsigned workers_from_environment()
 {
@@ -932,7 +918,8 @@ listing_ref list_here(shared_state &s, const char *pattern, std::size_t director
     if (parent != nullptr) {
         d->anchor = parent->anchor;
         d->anchor_length = parent->anchor_length;
-        d->fd = open_search_directory_below(d->anchor->fd, pattern + d->anchor_length, &last);
+        d->directory.fd = open_search_directory_below(d->anchor->directory.fd,
+                                                      pattern + d->anchor_length, &last);
     } else {
         int fd = open_search_directory(pattern, &last);
         if (fd >= 0) {
@@ -943,15 +930,16 @@ listing_ref list_here(shared_state &s, const char *pattern, std::size_t director
                 throw;
             }
             d->anchor_length = directory_length;
-            d->fd = fd;
+            d->directory.fd = fd;
             d->fd_is_anchor = true;
         }
     }
-    if (d->fd < 0) {
+    if (d->directory.fd < 0) {
         *error = errno;
         return nullptr;
     }
-    if (!read_names(d->fd, last, d->entries, walk_block(), error))
+    directory_handle &reader = d->fd_is_anchor ? d->anchor->directory : d->directory;
+    if (!read_names(reader, last, d->entries, walk_block(), error))
         return nullptr;
     d->entries.sort();
     {
@@ -1051,11 +1039,11 @@ listing_ref listing_for(shared_state &s, const char *pattern, int *error)
     listed_directory *parent = open_parent(s, pattern, directory_length);
     if (parent != nullptr && matches_every_name(last)) {
         // "PARENT\NAME\" and nothing else: the pattern the walk gives a
-        // subdirectory.
+        // subdirectory. Any other search lists its directory here.
         const char *name = pattern + parent->dos.size();
         std::size_t length = directory_length - parent->dos.size();
-        if (length > 1 && pattern[directory_length - 1] == '\\' &&
-            std::memchr(name, '\\', length - 1) == nullptr &&
+        if (length > 1 && pattern[directory_length - 1] == walk_separator &&
+            std::memchr(name, walk_separator, length - 1) == nullptr &&
             std::memchr(name, '/', length - 1) == nullptr) {
             listing_ref d = take_prepared(s, *parent, name, length - 1);
             if (d != nullptr)

@@ -1,8 +1,9 @@
 // The listings that searches take, prepared ahead of the walk by worker
 // threads where there are any: when a directory is listed, each of its
-// subdirectories is queued, and a later search of one of them by the path
-// the walk gives it ("DIR\NAME\*.*") takes the listing prepared for it, or
-// lists it itself if no worker has got there. A big directory's status
+// subdirectories that the walk will enter is queued, and a later search of
+// one of them by the pattern the walk gives it (both as platform.h says the
+// walk goes) takes the listing prepared for it, or lists it itself if no
+// worker has got there or the walk went otherwise. A big directory's status
 // calls are shared out among the workers. What a search returns, and in
 // what order, is the same as without the read-ahead.
 //

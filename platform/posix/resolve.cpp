@@ -9,11 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__has_include)
-#if __has_include(<linux/openat2.h>) && __has_include(<sys/syscall.h>)
+#ifdef MORVELIS_HAVE_OPENAT2
 #include <linux/openat2.h>
 #include <sys/syscall.h>
-#endif
 #endif
 
 #include "platform/path_components.h"
@@ -122,7 +120,7 @@ int walk_components(int directory, const char *path, const char **last, int keep
     return directory;
 }
 
-#ifdef RESOLVE_NO_SYMLINKS
+#ifdef MORVELIS_HAVE_OPENAT2
 std::atomic<bool> openat2_missing{false};
 #endif
 
@@ -131,7 +129,7 @@ std::atomic<bool> openat2_missing{false};
 // errno ENOSYS where the host cannot.
 int open_without_links(int directory, const char *path)
 {
-#ifdef RESOLVE_NO_SYMLINKS
+#ifdef MORVELIS_HAVE_OPENAT2
     if (!openat2_missing.load(std::memory_order_relaxed)) {
         open_how how{};
         how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;

@@ -1,8 +1,13 @@
 #include "platform/posix/worker_thread.h"
 
+#include <thread>
+
 #include <sys/mman.h>
 #include <unistd.h>
 
+#ifdef MORVELIS_HAVE_SCHED_GETAFFINITY
+#include <sched.h>
+#endif
 #if defined(__has_include)
 #if __has_include(<malloc.h>)
 #include <malloc.h>
@@ -23,7 +28,32 @@ void share_one_arena()
 #endif
 }
 
+// Shows the workers by name in ps and top where the host names threads.
+void name_worker(pthread_t thread)
+{
+#ifdef MORVELIS_HAVE_PTHREAD_SETNAME_NP
+    pthread_setname_np(thread, "morvelis-read");
+#else
+    (void)thread;
+#endif
+}
+
 }  // namespace
+
+unsigned usable_cpus()
+{
+#ifdef MORVELIS_HAVE_SCHED_GETAFFINITY
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+#else
+    long online = sysconf(_SC_NPROCESSORS_ONLN);
+    if (online > 0)
+        return static_cast<unsigned>(online);
+#endif
+    unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : n;
+}
 
 // The stack is mapped here rather than left to the thread library, which
 // keeps the stacks of ended threads for reuse: a walk that stops its
@@ -49,6 +79,7 @@ bool start_worker_thread(worker_thread *worker, void *(*body)(void *))
         munmap(mapping, size);
         return false;
     }
+    name_worker(worker->thread);
     worker->mapping = mapping;
     worker->mapping_size = size;
     return true;

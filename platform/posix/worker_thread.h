@@ -21,7 +21,12 @@ struct worker_thread {
     std::size_t mapping_size;
 };
 
-// Starts `body` on a new thread. False, with nothing started or held, when
+// The CPUs this program may run on: those it is bound to where the host
+// tells, otherwise those online.
+unsigned usable_cpus();
+
+// Starts `body` on a new thread, named for the read-ahead where the host
+// names threads. False, with nothing started or held, when
 // the host cannot make one (no memory, no threads left).
 bool start_worker_thread(worker_thread *worker, void *(*body)(void *));
 
