@@ -606,7 +606,9 @@ void finish(shared_state &s, const listing_ref &d)
         child->shell = shell_estimate(child->dos.size(), child->order.size() - 1);
         shell_bytes.fetch_add(child->shell, std::memory_order_relaxed);
         d->children.push_back(child);
-        push_task(s.to_list, child);  // room reserved: cannot fail
+        // Should the queue not grow (room was made for it, but others may
+        // have taken it), the child stays unqueued, and the walk lists it.
+        push_task(s.to_list, child);
         call_worker(s, held);
     }
     note_peaks(s);
