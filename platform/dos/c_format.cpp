@@ -56,21 +56,21 @@ int read_count(const char **format)
 }
 
 // Everything between the '%' and the conversion character.
-void read_conversion(const char **format, std::va_list *arguments, conversion *spec)
+void read_conversion(const char **format, std::va_list *arguments, conversion *directive)
 {
-    *spec = conversion{false, false, false, false, false, 0, -1, length_int, '\0'};
+    *directive = conversion{false, false, false, false, false, 0, -1, length_int, '\0'};
     for (;; ++*format) {
         char c = **format;
         if (c == '-')
-            spec->left = true;
+            directive->left = true;
         else if (c == '+')
-            spec->plus = true;
+            directive->plus = true;
         else if (c == ' ')
-            spec->space = true;
+            directive->space = true;
         else if (c == '0')
-            spec->zero = true;
+            directive->zero = true;
         else if (c == '#')
-            spec->alternate = true;
+            directive->alternate = true;
         else
             break;
     }
@@ -79,56 +79,56 @@ void read_conversion(const char **format, std::va_list *arguments, conversion *s
         int width = va_arg(*arguments, int);
         // A negative width from the arguments is the '-' flag and its size.
         if (width < 0) {
-            spec->left = true;
+            directive->left = true;
             width = width == INT_MIN ? INT_MAX : -width;
         }
-        spec->width = width;
+        directive->width = width;
     } else {
-        spec->width = read_count(format);
+        directive->width = read_count(format);
     }
     if (**format == '.') {
         ++*format;
         if (**format == '*') {
             ++*format;
             int precision = va_arg(*arguments, int);
-            spec->precision = precision < 0 ? -1 : precision;
+            directive->precision = precision < 0 ? -1 : precision;
         } else {
-            spec->precision = read_count(format);
+            directive->precision = read_count(format);
         }
     }
     switch (**format) {
     case 'h':
         ++*format;
-        spec->length = length_short;
+        directive->length = length_short;
         if (**format == 'h') {
             ++*format;
-            spec->length = length_char;
+            directive->length = length_char;
         }
         break;
     case 'l':
         ++*format;
-        spec->length = length_long;
+        directive->length = length_long;
         if (**format == 'l') {
             ++*format;
-            spec->length = length_long_long;
+            directive->length = length_long_long;
         }
         break;
     case 'j':
         ++*format;
-        spec->length = length_max;
+        directive->length = length_max;
         break;
     case 'z':
         ++*format;
-        spec->length = length_size;
+        directive->length = length_size;
         break;
     case 't':
         ++*format;
-        spec->length = length_difference;
+        directive->length = length_difference;
         break;
     default:
         break;
     }
-    spec->kind = **format;
+    directive->kind = **format;
 }
 
 std::uint64_t take_unsigned(std::va_list *arguments, int length)
@@ -178,14 +178,14 @@ std::int64_t take_signed(std::va_list *arguments, int length)
 
 // One integer: sign or prefix, zeros up to the precision or the width,
 // the digits, with blanks before or after to the width.
-void put_integer(sink *to, const conversion &spec, std::uint64_t magnitude, char sign)
+void put_integer(sink *to, const conversion &directive, std::uint64_t magnitude, char sign)
 {
-    unsigned base = spec.kind == 'o' ? 8 : (spec.kind == 'x' || spec.kind == 'X') ? 16 : 10;
-    const char *digit_chars = spec.kind == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+    unsigned base = directive.kind == 'o' ? 8 : (directive.kind == 'x' || directive.kind == 'X') ? 16 : 10;
+    const char *digit_chars = directive.kind == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
     char digits[24];
     int count = 0;
     // A precision of 0 prints no digit for the value 0.
-    if (magnitude != 0 || spec.precision != 0) {
+    if (magnitude != 0 || directive.precision != 0) {
         do {
             digits[count++] = digit_chars[magnitude % base];
             magnitude /= base;
@@ -193,24 +193,24 @@ void put_integer(sink *to, const conversion &spec, std::uint64_t magnitude, char
     }
     bool value_zero = count == 0 || (count == 1 && digits[0] == '0');
 
-    int zeros = spec.precision > count ? spec.precision - count : 0;
+    int zeros = directive.precision > count ? directive.precision - count : 0;
     const char *prefix = "";
-    if (spec.alternate && spec.kind == 'o' && zeros == 0 && (count == 0 || digits[count - 1] != '0'))
+    if (directive.alternate && directive.kind == 'o' && zeros == 0 && (count == 0 || digits[count - 1] != '0'))
         zeros = 1;  // '#' makes the first digit of an octal number a 0
-    if (spec.alternate && !value_zero && spec.kind == 'x')
+    if (directive.alternate && !value_zero && directive.kind == 'x')
         prefix = "0x";
-    if (spec.alternate && !value_zero && spec.kind == 'X')
+    if (directive.alternate && !value_zero && directive.kind == 'X')
         prefix = "0X";
     int prefix_length = (sign != '\0' ? 1 : 0) + static_cast<int>(dos_strlen(prefix));
 
     long long body = static_cast<long long>(prefix_length) + zeros + count;
-    int padding = spec.width > body ? static_cast<int>(spec.width - body) : 0;
+    int padding = directive.width > body ? static_cast<int>(directive.width - body) : 0;
     // '0' pads with zeros after the sign, unless '-' or a precision says no.
-    if (spec.zero && !spec.left && spec.precision < 0) {
+    if (directive.zero && !directive.left && directive.precision < 0) {
         zeros += padding;
         padding = 0;
     }
-    if (!spec.left)
+    if (!directive.left)
         put_many(to, ' ', padding);
     if (sign != '\0')
         put(to, sign);
@@ -219,25 +219,25 @@ void put_integer(sink *to, const conversion &spec, std::uint64_t magnitude, char
     put_many(to, '0', zeros);
     while (count > 0)
         put(to, digits[--count]);
-    if (spec.left)
+    if (directive.left)
         put_many(to, ' ', padding);
 }
 
-void put_text(sink *to, const conversion &spec, const char *text)
+void put_text(sink *to, const conversion &directive, const char *text)
 {
     if (text == nullptr)
         text = "(null)";
     // A precision bounds how much of the text is read at all.
-    std::size_t length = spec.precision < 0 ? dos_strlen(text)
-                                            : dos_strnlen(text, static_cast<std::size_t>(spec.precision));
-    int padding = spec.width > 0 && static_cast<std::size_t>(spec.width) > length
-                      ? spec.width - static_cast<int>(length)
+    std::size_t length = directive.precision < 0 ? dos_strlen(text)
+                                            : dos_strnlen(text, static_cast<std::size_t>(directive.precision));
+    int padding = directive.width > 0 && static_cast<std::size_t>(directive.width) > length
+                      ? directive.width - static_cast<int>(length)
                       : 0;
-    if (!spec.left)
+    if (!directive.left)
         put_many(to, ' ', padding);
     for (std::size_t i = 0; i < length; ++i)
         put(to, text[i]);
-    if (spec.left)
+    if (directive.left)
         put_many(to, ' ', padding);
 }
 
@@ -254,36 +254,36 @@ int dos_vsnprintf(char *out, std::size_t size, const char *format, std::va_list 
             continue;
         }
         const char *start = format++;
-        conversion spec;
-        read_conversion(&format, &rest, &spec);
-        switch (spec.kind) {
+        conversion directive;
+        read_conversion(&format, &rest, &directive);
+        switch (directive.kind) {
         case 'd':
         case 'i': {
-            std::int64_t value = take_signed(&rest, spec.length);
+            std::int64_t value = take_signed(&rest, directive.length);
             auto magnitude = static_cast<std::uint64_t>(value);
             if (value < 0)
                 magnitude = 0 - magnitude;
-            char sign = value < 0 ? '-' : spec.plus ? '+' : spec.space ? ' ' : '\0';
-            put_integer(&to, spec, magnitude, sign);
+            char sign = value < 0 ? '-' : directive.plus ? '+' : directive.space ? ' ' : '\0';
+            put_integer(&to, directive, magnitude, sign);
             break;
         }
         case 'u':
         case 'o':
         case 'x':
         case 'X':
-            put_integer(&to, spec, take_unsigned(&rest, spec.length), '\0');
+            put_integer(&to, directive, take_unsigned(&rest, directive.length), '\0');
             break;
         case 'c': {
             char one[2] = {static_cast<char>(va_arg(rest, int)), '\0'};
-            conversion whole = spec;
+            conversion whole = directive;
             whole.precision = 1;
             // A terminator as the character still counts as one.
             if (one[0] == '\0') {
-                int padding = spec.width > 1 ? spec.width - 1 : 0;
-                if (!spec.left)
+                int padding = directive.width > 1 ? directive.width - 1 : 0;
+                if (!directive.left)
                     put_many(&to, ' ', padding);
                 put(&to, '\0');
-                if (spec.left)
+                if (directive.left)
                     put_many(&to, ' ', padding);
             } else {
                 put_text(&to, whole, one);
@@ -291,7 +291,7 @@ int dos_vsnprintf(char *out, std::size_t size, const char *format, std::va_list 
             break;
         }
         case 's':
-            put_text(&to, spec, va_arg(rest, const char *));
+            put_text(&to, directive, va_arg(rest, const char *));
             break;
         case '%':
             put(&to, '%');
