@@ -82,7 +82,9 @@ bool find_next(search_record *record);
 void search_error_text(int error, char *out, std::size_t size);
 
 // Ends a search early and releases what the platform holds for it. Harmless
-// on a record whose search has already ended.
+// on a record whose search has already ended. The report's walk takes every
+// search to its end and never needs it; a caller that stops part way (the
+// tests, a search left open when another is enough) does.
 void find_close(search_record *record);
 
 // Get Current Default Drive: 0 for A, 1 for B, 2 for C, ...
