@@ -113,8 +113,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(std::strlen(first.directory.get()) ==
           (whole_directory < directory_size - 1 ? whole_directory : directory_size - 1));
 
+    // A directory cut to its 65 characters has lost its closing separator,
+    // which the merge puts back: only then may the merge take all 80
+    // characters (the program refuses such a path before it merges).
     std::string once = merged(first);
-    check(once.size() < path_size);
+    check(once.size() < path_size || (whole_directory > directory_size - 1 && once.size() == path_size));
 
     // Nothing is cut a second time: the parts and the merge stay as they are,
     // and the wildcard flag now says exactly what the parts hold.
