@@ -132,14 +132,7 @@ def plan(tree):
         level = []
         for _ in range(count):
             parent = rng.choice(by_depth[depth - 1])
-            while True:
-                name = rand_name(rng, DIR_NAME_MAX, False)
-                if name not in taken[parent]:
-                    break
-            taken[parent].add(name)
-            dirs.append(os.path.join(dirs[parent], name))
-            taken.append(set())
-            level.append(len(dirs) - 1)
+            level.append(add_dir(rng, dirs, taken, parent))
         by_depth.append(level)
 
     # Skewed file counts: most directories hold tens of files, a few thousands.
