@@ -198,18 +198,20 @@ run_failed() {
     fail "$1" "$run_problem"
 }
 
-# compare NAME ACTUAL: the whole output against expected/NAME.ORDER.out.
+# compare NAME ACTUAL [LABEL]: the whole output against
+# expected/NAME.ORDER.out, reported as LABEL (NAME unless several runs share
+# one expected file).
 compare() {
-    local name=$1 actual=$2 expected=$expected_dir/$1.$order.out
-    if run_failed "$name"; then
+    local name=$1 actual=$2 label=${3:-$1} expected=$expected_dir/$1.$order.out
+    if run_failed "$label"; then
         return
     elif [ "$update" = --update ]; then
         cp "$actual" "$expected"
-        pass "$name" "expected file rewritten"
+        pass "$label" "expected file rewritten"
     elif cmp -s "$actual" "$expected"; then
-        pass "$name"
+        pass "$label"
     else
-        fail "$name" "output differs from $expected"
+        fail "$label" "output differs from $expected"
         diff <(cat -A "$expected" 2>/dev/null) <(cat -A "$actual") | head -20 || true
     fi
 }
@@ -644,18 +646,7 @@ limits_banner() { head -2 "$expected_dir/deep-chain.$order.out"; }
 # limits_check LABEL NAME ACTUAL: one run against expected/NAME.ORDER.out,
 # which several runs share.
 limits_check() {
-    local expected=$expected_dir/$2.$order.out
-    if run_failed "$1"; then
-        return
-    elif [ "$update" = --update ]; then
-        cp "$3" "$expected"
-        pass "$1" "expected file rewritten"
-    elif cmp -s "$3" "$expected"; then
-        pass "$1"
-    else
-        fail "$1" "output differs from $expected"
-        diff <(cat -A "$expected" 2>/dev/null) <(cat -A "$3") | head -20 || true
-    fi
+    compare "$2" "$3" "$1"
 }
 
 # limits_compare LABEL EXPECTED ACTUAL: one run against a whole report.
