@@ -1,6 +1,7 @@
 // The POSIX platform on real trees made in a temporary directory, with
 // exact modification times read in UTC.
 #include "platform/platform.h"
+#include "platform/posix/read_ahead.h"
 
 #include <cerrno>
 #include <climits>
@@ -109,6 +110,9 @@ TEST_F(posix_platform, matches_the_last_component_with_wildcards_without_case)
 
 TEST_F(posix_platform, a_failed_search_names_a_reason_only_where_entries_there_were_not_given)
 {
+    // The search's own reasons: with workers, the read-ahead may already
+    // hold the listing that the starved search below asks for.
+    read_ahead_configure(0, 512);
     make_dir("dir");
     make_file("dir/inside");
     make_file("file");
