@@ -283,6 +283,31 @@ TEST_F(CONTRACT_SUITE, an_inner_search_leaves_the_outer_one_where_it_was)
                              "C/.", "C/..", "C/1", "C/2", "C/3", "EMPTY/.", "EMPTY/.."}));
 }
 
+TEST_F(CONTRACT_SUITE, searches_of_one_directory_open_at_once_each_give_all_of_it)
+{
+    contract_directory("DIR");
+    ASSERT_TRUE(contract_file("DIR\\FILE"));
+    ASSERT_TRUE(contract_file("TOP"));
+    // Half way through one search, others of the same directory, by the
+    // same pattern, other patterns and another spelling of its path.
+    for (const std::string &directory : {std::string(), std::string("DIR\\")}) {
+        search_record first{};
+        ASSERT_TRUE(find_first(contract_path(directory + "*.*").c_str(), all_but_volume, &first));
+        ASSERT_TRUE(find_next(&first));
+        names all = directory.empty() ? names{".", "..", "DIR", "TOP"} : names{".", "..", "FILE"};
+        std::string one = all.back();
+        EXPECT_EQ(find_names(contract_path(directory + "*.*")), all) << directory;
+        EXPECT_EQ(find_names(contract_path(directory + "*")), all) << directory;
+        EXPECT_EQ(find_names(contract_path(directory + one.substr(0, 1) + "*"), 0), names{one})
+            << directory;
+        EXPECT_EQ(find_names(contract_path(directory + ".\\*.*")), all) << directory;
+        names rest;
+        while (find_next(&first))
+            rest.push_back(first.name);
+        EXPECT_EQ(rest, names(all.begin() + 2, all.end())) << directory;
+    }
+}
+
 TEST_F(CONTRACT_SUITE, forty_levels_can_search_at_once)
 {
     // The directories first, so that each level's order is the same made

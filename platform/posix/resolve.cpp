@@ -115,8 +115,11 @@ int walk_components(int directory, const char *path, const char **last, int keep
         directory = next;
     }
     *last = path;
+    // Opened afresh rather than duplicated: a duplicate would share the
+    // reading position of `keep`, which another search may have read to
+    // its end already.
     if (directory == keep)
-        return fcntl(directory, F_DUPFD_CLOEXEC, 0);
+        return open_directory_at(directory, ".", flags);
     return directory;
 }
 
