@@ -1,8 +1,10 @@
 #include "platform/posix/local_time.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <time.h>
 
@@ -27,36 +29,37 @@ void ensure_zone_read()
 }
 
 // glibc's localtime_r takes a process-wide lock, which the threads that
-// read ahead would fight over. So a UTC day's offset is learnt once from
-// localtime_r and the dates of its moments are computed from it, but only on
-// a day that the zone's own definition proves to keep one offset throughout.
+// read ahead would fight over, and costs hundreds of instructions a call.
+// So the offset of a whole span of UTC days is learnt once from localtime_r
+// and the dates of its moments are computed from it, where the zone's own
+// definition proves that the span keeps one offset throughout.
 //
 // Why that is exact: localtime_r's answer can change only where the zone's
 // definition lets it (a transition of its zone file, a leap second and the
 // second after it, a change of the rule string that ends the file or that TZ
 // holds), and read_zone_changes marks every UTC day into which one of these
 // falls, reading the definition where the C library reads it, and whatever
-// else it might read. On a day left unmarked, localtime_r therefore maps
-// every moment by one offset, the one it gives at the day's start (local
-// time minus UTC, leap seconds included, so no tm_gmtoff is needed). The
-// day's end is asked too, so that even a definition read otherwise than the
-// C library reads it cannot hide a single change. A marked day goes to
-// localtime_r for each moment, and so does every moment when the zone could
-// not be read so or strays more than two days from UTC.
+// else it might read, and notes the days that a change opens. Between two
+// such days, localtime_r therefore maps every moment by one offset, the one
+// it gives at the span's start (local time minus UTC, leap seconds
+// included, so no tm_gmtoff is needed). The span's end is asked too, so that
+// a definition read otherwise than the C library reads it would have to
+// hide a change and its way back to pass. A marked day goes to localtime_r
+// for each moment, and so does every moment when the zone could not be read
+// so or strays more than two days from UTC.
 constexpr long long first_day = zone_first_day;
 constexpr long long last_day = zone_last_day;
 constexpr std::int32_t mixed = 1;
-constexpr std::int32_t seen_once = 2;
 constexpr std::int32_t offset_bias = 1 << 20;
 
-// Each slot holds the generation of the zone it was learnt in (high half)
-// and the offset plus offset_bias, mixed, or seen_once (low half); a slot of
-// another generation is not known yet. A day is learnt the second time it is
-// met: learning costs two calls of localtime_r, a tree with few files a day
-// would pay more for it than it saves. Each reading of the zone starts a new
-// generation, so what a thread learnt of the old zone cannot be taken for
-// the new one.
-std::atomic<std::uint64_t> day_offsets[last_day - first_day + 1];
+// Span k runs from the k-th offset break (the first day for k = 0) to the
+// day before the next one (or the last day); there are at most
+// zone_day_count + 1 breaks. Each slot holds the generation of the zone it
+// was learnt in (high half) and the offset plus offset_bias, or mixed (low
+// half); a slot of another generation is not known yet. Each reading of the
+// zone starts a new generation, so what a thread learnt of the old zone
+// cannot be taken for the new one.
+std::atomic<std::uint64_t> span_offsets[zone_day_count + 2];
 // Read at every conversion by every thread: on a cache line of its own, so
 // that no variable written beside it (the report's, say) takes the line
 // away from them at each write.
@@ -80,13 +83,13 @@ bool local_offset(long long moment, long long *offset)
     return *offset >= -zone_offset_limit && *offset <= zone_offset_limit;
 }
 
-std::int32_t learn_day(long long day)
+std::int32_t learn_span(std::size_t span)
 {
-    if (!zone.known || zone.changes.test(static_cast<std::size_t>(day - first_day)))
-        return mixed;
-    long long start = day * 86400;
+    const std::vector<std::int32_t> &breaks = zone.offset_breaks;
+    long long start = span == 0 ? first_day : first_day + breaks[span - 1];
+    long long end = span == breaks.size() ? last_day : first_day + breaks[span] - 1;
     long long offset = 0, end_offset = 0;
-    if (!local_offset(start, &offset) || !local_offset(start + 86399, &end_offset) ||
+    if (!local_offset(start * 86400, &offset) || !local_offset(end * 86400 + 86399, &end_offset) ||
         end_offset != offset)
         return mixed;
     return static_cast<std::int32_t>(offset) + offset_bias;
@@ -130,17 +133,25 @@ void host_dos_time(std::time_t moment, std::uint16_t *date, std::uint16_t *time)
             pack_dos_time(1LL << 62, 1, 1, 0, 0, 0, date, time);
         return;
     }
-    std::atomic<std::uint64_t> &slot = day_offsets[day - first_day];
-    std::uint64_t held = slot.load(std::memory_order_relaxed);
-    if (static_cast<std::uint32_t>(held >> 32) != now) {
-        slot.store(std::uint64_t{now} << 32 | static_cast<std::uint32_t>(seen_once),
-                   std::memory_order_relaxed);
+    // Until the zone is first read, and wherever it could not be read as
+    // the C library reads it, every moment goes to localtime_r.
+    if (!zone.known) {
         pack_slowly(moment, date, time);
         return;
     }
+    auto index = static_cast<std::int32_t>(day - first_day);
+    if (zone.changes.test(static_cast<std::size_t>(index))) {
+        pack_slowly(moment, date, time);
+        return;
+    }
+    const std::vector<std::int32_t> &breaks = zone.offset_breaks;
+    auto span = static_cast<std::size_t>(std::upper_bound(breaks.begin(), breaks.end(), index) -
+                                         breaks.begin());
+    std::atomic<std::uint64_t> &slot = span_offsets[span];
+    std::uint64_t held = slot.load(std::memory_order_relaxed);
     std::int32_t known = static_cast<std::int32_t>(held & 0xffffffffu);
-    if (known == seen_once) {
-        known = learn_day(day);
+    if (static_cast<std::uint32_t>(held >> 32) != now) {
+        known = learn_span(span);
         slot.store(std::uint64_t{now} << 32 | static_cast<std::uint32_t>(known),
                    std::memory_order_relaxed);
     }

@@ -1,5 +1,6 @@
 #include "platform/posix/zone_changes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -27,8 +28,18 @@ bool mark_file(const std::string &path, zone_changes *zone)
 void mark_change(zone_changes *zone, long long moment)
 {
     long long day = floor_div(moment, 86400);
-    if (day >= zone_first_day && day <= zone_last_day && day * 86400 != moment)
-        zone->changes.set(static_cast<std::size_t>(day - zone_first_day));
+    if (day < zone_first_day || day > zone_last_day)
+        return;
+    auto index = static_cast<std::int32_t>(day - zone_first_day);
+    if (day * 86400 == moment) {
+        zone->offset_breaks.push_back(index);
+        return;
+    }
+    if (zone->changes.test(static_cast<std::size_t>(index)))
+        return;
+    zone->changes.set(static_cast<std::size_t>(index));
+    zone->offset_breaks.push_back(index);
+    zone->offset_breaks.push_back(index + 1);
 }
 
 void note_offset(zone_changes *zone, long long offset)
@@ -48,6 +59,7 @@ void read_zone_changes(zone_changes *zone)
 {
     zone->known = true;
     zone->changes.reset();
+    zone->offset_breaks.clear();
     zone->widest_offset = 0;
     zone->widest_leap_correction = 0;
     const char *tz = std::getenv("TZ");
@@ -76,4 +88,7 @@ void read_zone_changes(zone_changes *zone)
     }
     if (zone->widest_offset + zone->widest_leap_correction > zone_offset_limit)
         zone->known = false;
+    std::vector<std::int32_t> &breaks = zone->offset_breaks;
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
 }

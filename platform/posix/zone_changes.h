@@ -4,6 +4,8 @@
 #pragma once
 
 #include <bitset>
+#include <cstdint>
+#include <vector>
 
 // The UTC days, counted from 1970-01-01, that the DOS range (1980-01-01 to
 // 2107-12-31, local) may fall on in a zone at most zone_offset_limit away
@@ -22,6 +24,11 @@ struct zone_changes {
     // moment M sets the day that holds both M - 1 and M, none when M opens
     // a day.
     std::bitset<zone_day_count> changes;
+    // The days, counted from zone_first_day, at whose start the offset of
+    // the day before may no longer hold: each day set in `changes`, the day
+    // after it, and each day that a change opens. In increasing order, each
+    // once, when read_zone_changes has read them all.
+    std::vector<std::int32_t> offset_breaks;
     // The largest distance from UTC seen in the definition, in seconds,
     // leap seconds counted apart.
     long long widest_offset;
