@@ -29,6 +29,15 @@ listing table[table_size];
 
 constexpr std::size_t big_listing_bytes = std::size_t{1} << 20;
 
+inline void prefetch(const char *address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
 listing *find_listing(int handle)
 {
     if (handle <= 0)
@@ -188,6 +197,12 @@ bool listing_next(int handle, search_record *record)
     }
     const listing_buffer::entry &e = l->buffer.at(l->next);
     std::memcpy(record->name, l->buffer.name(l->next), e.name_length + std::size_t{1});
+    // The names lie in the order the directory gave them, not in this one,
+    // and were most often written on another processor: a few entries
+    // ahead, each is asked for before it is needed.
+    constexpr std::size_t names_ahead = 8;
+    if (l->next + names_ahead < l->buffer.size())
+        prefetch(l->buffer.name(l->next + names_ahead));
     ++l->next;
     record->attribute = e.attribute;
     record->date = e.date;
