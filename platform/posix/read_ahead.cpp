@@ -239,16 +239,26 @@ void note_peaks(shared_state &s)
         s.peaks.descriptors = s.descriptors_held;
 }
 
-// Something the read-ahead held is free again. Workers held back for room
-// are called together once a quarter of it is free, not one by one: each
-// call costs the walk a wake-up.
-void room_freed(shared_state &s, const guard &)
+// Wakes one of the workers held back for room, if one is asleep and not
+// called already.
+bool call_capped_worker(shared_state &s, const guard &)
 {
-    if (s.capped > s.wakeups && s.descriptors_held < s.descriptors_bound &&
-        s.listings_held <= listings_bound / 4 * 3 && bytes_held(s) <= s.bytes_bound / 4 * 3) {
-        s.wakeups = s.capped;
-        s.work.notify_all();
-    }
+    if (s.capped <= s.wakeups)
+        return false;
+    ++s.wakeups;
+    s.work.notify_one();
+    return true;
+}
+
+// Something the read-ahead held is free again. Workers held back for room
+// are called once a quarter of it is free, not at each listing taken, and
+// only one of them here: each wake-up costs the thread that calls it, most
+// often the walk's, so the worker called calls the next (next_task).
+void room_freed(shared_state &s, const guard &held)
+{
+    if (s.descriptors_held < s.descriptors_bound && s.listings_held <= listings_bound / 4 * 3 &&
+        bytes_held(s) <= s.bytes_bound / 4 * 3)
+        call_capped_worker(s, held);
 }
 
 bool take_descriptor(shared_state &s, const guard &)
@@ -706,6 +716,10 @@ bool next_task(shared_state &s, guard &held, task *next)
             d->state = phase::listing;
             next->kind = task::listing;
             next->directory = std::move(d);
+            // Room for more: the next worker held back is called here,
+            // not by the walk.
+            if (!s.to_list.empty() && room_to_list(s))
+                call_capped_worker(s, held);
             return true;
         }
         bool waits_for_room = !s.to_list.empty();
