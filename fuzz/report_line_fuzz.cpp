@@ -1,17 +1,18 @@
 // Composing text and numbers at arbitrary columns of report_line, filling
-// dots, writing a directory's prepared line start and flushing, checked
-// against a plain model of the line: every flush
-// prints exactly what the model says (one line, or two after the header's
-// own newline), nothing is written past the buffer, no control character
-// but the header's newline comes out, and what does not fit is refused
-// whole.
+// dots, writing a directory's prepared line start, a whole file line and
+// flushing, checked against a plain model of the line: every flush prints
+// exactly what the model says (one line, or two after the header's own
+// newline), nothing is written past the buffer, no control character but
+// the header's newline comes out, and what does not fit is refused whole.
 //
 // Input: a list of steps, each an operation byte, two column bytes and its
 // operands: for a text, a length byte and that many bytes (three times as
 // many for compose_at, to reach past the buffer); for a number, eight value
 // bytes and a width byte; for a triple, three pairs of bytes; for a line
 // start, a length byte and that many bytes of path, the column being where
-// its dots begin.
+// its dots begin, and for a whole file line after it a fill byte, a name
+// (a length byte and its bytes), a room byte, seven field bytes and four of
+// size.
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -121,6 +122,39 @@ std::string printf_text(const char *format, ...)
     return text;
 }
 
+// A whole file line at once against the same line written field by field
+// by the writers checked above; the model takes what they wrote.
+void check_file_line(const line_start &start, input &in, model_line *model)
+{
+    char name[256];
+    std::memset(name, static_cast<char>(in.byte()), sizeof name);  // past the terminator
+    std::string text = in.text(in.byte() % 64);
+    std::memcpy(name, text.c_str(), text.size() + 1);
+    std::size_t room = (in.byte() & 1) != 0 ? 13 : sizeof name;
+    if (text.size() >= room)
+        return;
+    file_fields fields;
+    for (unsigned &n : fields.date)
+        n = in.byte() * 5u;  // up to 1275: past three digits
+    for (unsigned &n : fields.time)
+        n = in.byte() / 2u;  // up to 127: past two
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits = bits << 8 | in.byte();
+    fields.size = static_cast<long long>(bits) - (1LL << 24);
+
+    char before[report_line_size];
+    std::memcpy(before, report_line, sizeof before);
+    int end = put_text(put_line_start(start), name);
+    blank_cut_character(date_column, end);
+    put_number_triple(date_column, fields.date[0], fields.date[1], fields.date[2], '/');
+    put_number_triple(time_column, fields.time[0], fields.time[1], fields.time[2], ':');
+    put_number(size_column, fields.size, 8, ' ');
+    std::memcpy(model->bytes, report_line, sizeof model->bytes);
+    std::memcpy(report_line, before, sizeof before);
+    compose_file_line(start, name, room, fields);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -183,6 +217,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::string path = in.text(in.byte());
             const char *separator = (operation & 0x80) != 0 ? "\\" : "";
             line_start start;
+            if ((operation & 0x40) != 0) {
+                if (prepare_line_start(&start, path.c_str(), separator, column))
+                    check_file_line(start, in, &model);
+                break;
+            }
             int expected = model.line_start(path, separator, column);
             if (prepare_line_start(&start, path.c_str(), separator, column))
                 check(put_line_start(start) == expected);

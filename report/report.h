@@ -97,6 +97,29 @@ bool prepare_line_start(line_start *start, const char *path, const char *separat
 // separator's terminator. Returns the column after the separator.
 int put_line_start(const line_start &start);
 
+// A file line's fields, in the order the line shows them.
+struct file_fields {
+    unsigned date[3];  // month, day and year, or day, month and year
+    unsigned time[3];  // hour, minute, second
+    long long size;
+};
+
+// Columns where a file line's date, time and size begin.
+constexpr int date_column = 53;
+constexpr int time_column = 62;
+constexpr int size_column = 70;
+
+// Composes a file line on a blank line: the prepared start, `name` (held
+// in `name_room` bytes, all of which may be read) after it, and the fields
+// at their columns, leaving the line exactly as
+// put_line_start, put_text of the name, blank_cut_character(date_column),
+// put_number_triple at date_column and at time_column and put_number at
+// size_column (width 8, blanks) would leave it, one after the other. The
+// usual line (path and name before the date, fields of their usual widths)
+// is written in one pass: a big report has a million of them.
+void compose_file_line(const line_start &start, const char *name, std::size_t name_room,
+                       const file_fields &fields);
+
 // Turns the terminators in columns 0 to 77 into blanks, prints the line up
 // to its first terminator and a newline, then blanks the line again.
 void flush_report_line();

@@ -1,4 +1,5 @@
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -379,6 +380,106 @@ int put_line_start(const line_start &start)
         note_written(start.length);
     }
     return start.name_column;
+}
+
+namespace {
+
+// The general case: one field after another, each as its writer has it.
+[[gnu::noinline]] void compose_file_line_slowly(const line_start &start, const char *name,
+                                                const file_fields &fields)
+{
+    int end = put_text(put_line_start(start), name);
+    blank_cut_character(date_column, end);
+    put_number_triple(date_column, fields.date[0], fields.date[1], fields.date[2], '/');
+    put_number_triple(time_column, fields.time[0], fields.time[1], fields.time[2], ':');
+    put_number(size_column, fields.size, 8, ' ');
+}
+
+constexpr std::size_t not_usual = SIZE_MAX;
+
+// Copies `name` (in `room` bytes) and its terminator to `out`, eight bytes
+// at a time, where it is shorter than `shorter_than` and holds no control
+// character; returns its length, or not_usual. Bytes of `out` past the
+// terminator are left as they were; bytes of `name` past it are read, but
+// only within `room`, and they decide nothing: a byte's flag in
+// control_bits depends only on it and the bytes below it.
+std::size_t copy_usual_name(char *out, const char *name, std::size_t room, std::size_t shorter_than)
+{
+    std::size_t at = 0;
+    for (; at < shorter_than && at + 8 <= room; at += 8) {
+        std::uint64_t word = load_word(name + at);
+        std::uint64_t flags = control_bits(word);
+        if (flags == 0) {
+            std::memcpy(out + at, &word, sizeof word);
+            continue;
+        }
+        // Every byte below the first flagged one, and how many they are.
+        std::uint64_t below = ((flags & (~flags + 1)) >> 7) - 1;
+        std::size_t length = at + static_cast<std::size_t>(((below & every_byte) * every_byte) >> 56);
+        if (name[length] != '\0' || length >= shorter_than)
+            return not_usual;
+        std::uint64_t kept = load_word(out + at);
+        word = (word & below) | (kept & ~below);
+        std::memcpy(out + at, &word, sizeof word);
+        out[length] = '\0';
+        return length;
+    }
+    for (; at < shorter_than && at < room; ++at) {
+        if (name[at] == '\0') {
+            out[at] = '\0';
+            return at;
+        }
+        if (is_control(name[at]))
+            return not_usual;
+        out[at] = name[at];
+    }
+    return not_usual;
+}
+
+}  // namespace
+
+void compose_file_line(const line_start &start, const char *name, std::size_t name_room,
+                       const file_fields &fields)
+{
+    // The usual line: the name ends before the date (so nothing of it is
+    // cut, and nothing runs past the columns) and holds no control
+    // character, every part of the date and time has two digits but a year
+    // of three, the size at most eight.
+    bool usual = start.length == report_columns && start.name_column < date_column &&
+                 fields.date[0] < 100 && fields.date[1] < 100 && fields.date[2] < 1000 &&
+                 fields.time[0] < 100 && fields.time[1] < 100 && fields.time[2] < 100 &&
+                 fields.size >= 0 && fields.size < 100000000;
+    if (usual) {
+        std::memcpy(report_line, start.bytes, report_columns);
+        // What this writes before it finds the name unusual lies within the
+        // columns, which the general case writes afresh.
+        usual = copy_usual_name(report_line + start.name_column, name, name_room,
+                                static_cast<std::size_t>(date_column - start.name_column)) !=
+                not_usual;
+    }
+    if (!usual) {
+        compose_file_line_slowly(start, name, fields);
+        return;
+    }
+
+    char *date = report_line + date_column;
+    put_pair(date, fields.date[0]);
+    date[2] = '/';
+    put_pair(date + 3, fields.date[1]);
+    date[5] = '/';
+    *small_number(date + 6, fields.date[2]) = '\0';
+
+    char *time = report_line + time_column;
+    put_pair(time, fields.time[0]);
+    time[2] = ':';
+    put_pair(time + 3, fields.time[1]);
+    time[5] = ':';
+    put_pair(time + 6, fields.time[2]);
+
+    char *size_end = report_line + size_column + 8;
+    right_aligned_8(size_end, static_cast<std::uint32_t>(fields.size));
+    *size_end = '\0';
+    note_written(size_column + 9);
 }
 
 namespace {

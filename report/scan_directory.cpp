@@ -67,7 +67,9 @@ void report_unsearchable(const char *child)
     report_incomplete = true;
 }
 
-void write_file_line(const line_start &start, const search_record &record, const file_stamp &stamp)
+// Out of line: its fields need not be on the stack of every level.
+[[gnu::noinline]] void write_file_line(const line_start &start, const search_record &record,
+                                      const file_stamp &stamp)
 {
     ++file_count;
     // Composed from its parts rather than joined in a path buffer: only the
@@ -75,13 +77,11 @@ void write_file_line(const line_start &start, const search_record &record, const
     // too long for the buffer is still reported.
     // Every part fits: the path has fewer than 80 characters and the name
     // fewer than 256.
-    int end = put_text(put_line_start(start), record.name);
-    blank_cut_character(53, end);
     unsigned first = date_order == month_first ? stamp.month : stamp.day;
     unsigned second = date_order == month_first ? stamp.day : stamp.month;
-    put_number_triple(53, first, second, stamp.year, '/');
-    put_number_triple(62, stamp.hour, stamp.minute, stamp.second, ':');
-    put_number(70, record.size, 8, ' ');
+    file_fields fields = {{first, second, stamp.year}, {stamp.hour, stamp.minute, stamp.second},
+                          record.size};
+    compose_file_line(start, record.name, sizeof record.name, fields);
     flush_report_line();
     add_to_total(record.size);
 }
@@ -123,7 +123,9 @@ void scan_directory(char *path, int indent, int depth)
         return;
     }
 
-    search_record record;
+    // Zeroed: a file line reads its name a word at a time, bytes past the
+    // terminator too.
+    search_record record{};
     if (!find_first(level_path, search_mask, &record)) {
         compose_at(0, "no files found in the directory %s", level_path);
         flush_report_line();

@@ -226,6 +226,90 @@ TEST(report_line, line_start_writes_what_dots_path_and_separator_write)
     }
 }
 
+// The line as a flush leaves it, without printing one.
+void blank_line()
+{
+    reset_report();
+    std::memset(report_line, ' ', report_columns);
+}
+
+TEST(report_line, a_file_line_in_one_pass_is_what_its_fields_written_one_by_one_make)
+{
+    struct path_case {
+        std::string path;
+        int dots_from;
+    };
+    const std::vector<path_case> paths = {
+        {"C:\\WORK", 9},
+        {"C:\\", 5},
+        {"C:\\" + std::string(40, 'P'), 13},
+        {"C:\\" + std::string(45, 'P'), 13},  // the name starts at column 53
+        {"C:\\" + std::string(76, 'P'), 41},  // past the columns
+    };
+    const std::vector<file_fields> fieldss = {
+        {{8, 29, 88}, {10, 0, 0}, 812},
+        {{12, 31, 107}, {23, 59, 58}, 99999999},
+        {{1, 1, 80}, {0, 0, 0}, 0},
+        {{1, 1, 999}, {0, 0, 0}, 100000000},
+        {{1, 1, 1000}, {0, 0, 0}, 7},
+        {{100, 1, 80}, {0, 0, 0}, 7},
+        {{1, 100, 80}, {0, 0, 0}, 7},
+        {{1, 1, 80}, {100, 0, 0}, 7},
+        {{1, 1, 80}, {0, 100, 0}, 7},
+        {{1, 1, 80}, {0, 0, 100}, 7},
+        {{1, 1, 80}, {0, 0, 0}, -1},
+        {{4294967295u, 1, 80}, {0, 0, 0}, LLONG_MAX},
+    };
+    // What lies past the name's terminator in its buffer decides nothing.
+    const char past_end[] = {'\0', '\x01', 'A', '\xFF'};
+    // The room of a name here, and on MS-DOS, where an 8.3 name has 13.
+    for (std::size_t room : {64, 13}) {
+        for (const path_case &p : paths) {
+            line_start start;
+            ASSERT_TRUE(prepare_line_start(&start, p.path.c_str(), "\\", p.dots_from));
+            for (std::size_t length = 0; length < room; ++length) {
+                // No control character, or one at the start, middle or end;
+                // a UTF-8 character across the date's column now and then.
+                for (int control : {-1, 0, static_cast<int>(length / 2), static_cast<int>(length) - 1}) {
+                    for (char fill : past_end) {
+                        char name[64];
+                        std::memset(name, fill, sizeof name);
+                        for (std::size_t i = 0; i < length; ++i)
+                            name[i] = static_cast<char>('A' + i % 26);
+                        if (length >= 3 && length % 3 == 0)
+                            std::memcpy(name + length - 3, "\xE2\x82\xAC", 3);
+                        if (control >= 0 && static_cast<std::size_t>(control) < length)
+                            name[control] = control % 2 == 0 ? '\t' : '\x7F';
+                        name[length] = '\0';
+                        for (const file_fields &f : fieldss) {
+                            // Flushed for the plain names only: a flush costs
+                            // a capture of standard output.
+                            bool flush = control < 0 && fill == '\0';
+                            blank_line();
+                            int end = put_text(put_line_start(start), name);
+                            blank_cut_character(date_column, end);
+                            put_number_triple(date_column, f.date[0], f.date[1], f.date[2], '/');
+                            put_number_triple(time_column, f.time[0], f.time[1], f.time[2], ':');
+                            put_number(size_column, f.size, 8, ' ');
+                            std::string expected(report_line, report_line_size);
+                            std::string expected_line = flush ? flushed_line() : "";
+
+                            blank_line();
+                            compose_file_line(start, name, room, f);
+                            ASSERT_EQ(std::string(report_line, report_line_size), expected)
+                                << p.path << " " << length << " " << control << " " << int(fill) << " "
+                                << f.date[2] << " " << f.size;
+                            if (flush) {
+                                ASSERT_EQ(flushed_line(), expected_line) << p.path << " " << length;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(report_line, line_start_refuses_a_path_past_its_buffer)
 {
     line_start start;
