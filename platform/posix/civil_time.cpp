@@ -16,8 +16,37 @@ long long days_from_civil(long long year, int month, int day)
     return era * 146097 + doe - 719468;
 }
 
+namespace {
+
+// The same for a moment from 1970 to some 30,000 years after, in unsigned
+// 32-bit arithmetic but for the first division, each division by a
+// constant taken as a multiplication: the file times of a report are such
+// moments, a million of them.
+constexpr long long later_seconds_limit = 1LL << 40;
+
+civil_time civil_from_later_seconds(unsigned long long seconds)
+{
+    auto days = static_cast<unsigned>(seconds / 86400);
+    auto in_day = static_cast<unsigned>(seconds % 86400);
+    unsigned z = days + 719468;
+    unsigned era = z / 146097;
+    unsigned doe = z - era * 146097;
+    unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    unsigned mp = (5 * doy + 2) / 153;
+    int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    long long year = static_cast<long long>(yoe) + era * 400LL + (month <= 2 ? 1 : 0);
+    return {year, month, day, static_cast<int>(in_day / 3600), static_cast<int>(in_day / 60 % 60),
+            static_cast<int>(in_day % 60)};
+}
+
+}  // namespace
+
 civil_time civil_from_seconds(long long seconds)
 {
+    if (seconds >= 0 && seconds < later_seconds_limit)
+        return civil_from_later_seconds(static_cast<unsigned long long>(seconds));
     long long days = floor_div(seconds, 86400);
     int in_day = static_cast<int>(seconds % 86400 < 0 ? seconds % 86400 + 86400 : seconds % 86400);
     long long z = days + 719468;
