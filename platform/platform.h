@@ -81,6 +81,11 @@ bool find_next(search_record *record);
 // `out` (of `size` bytes, at least 1).
 void search_error_text(int error, char *out, std::size_t size);
 
+// Whether the host's names are UTF-8: only then is a run of bytes that
+// looks like a UTF-8 character one. In a code page (MS-DOS's, a Windows
+// ANSI page) the same bytes are characters of their own.
+bool names_are_utf8();
+
 // Ends a search early and releases what the platform holds for it. Harmless
 // on a record whose search has already ended. The report's walk takes every
 // search to its end and never needs it; a caller that stops part way (the

@@ -111,10 +111,10 @@ constexpr int size_column = 70;
 
 // Composes a file line on a blank line: the prepared start, `name` (held
 // in `name_room` bytes, all of which may be read) after it, and the fields
-// at their columns, leaving the line exactly as
-// put_line_start, put_text of the name, blank_cut_character(date_column),
-// put_number_triple at date_column and at time_column and put_number at
-// size_column (width 8, blanks) would leave it, one after the other. The
+// at their columns, leaving the line exactly as put_line_start, put_text of
+// the name, blank_cut_character(date_column) where the host's names are
+// UTF-8, put_number_triple at date_column and at time_column and put_number
+// at size_column (width 8, blanks) would leave it, one after the other. The
 // usual line (path and name before the date, fields of their usual widths)
 // is written in one pass: a big report has a million of them.
 void compose_file_line(const line_start &start, const char *name, std::size_t name_room,

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "report/output.h"
 #include "report/report.h"
 
@@ -389,7 +390,8 @@ namespace {
                                                 const file_fields &fields)
 {
     int end = put_text(put_line_start(start), name);
-    blank_cut_character(date_column, end);
+    if (names_are_utf8())
+        blank_cut_character(date_column, end);
     put_number_triple(date_column, fields.date[0], fields.date[1], fields.date[2], '/');
     put_number_triple(time_column, fields.time[0], fields.time[1], fields.time[2], ':');
     put_number(size_column, fields.size, 8, ' ');

@@ -262,6 +262,23 @@ TEST(walk, never_cuts_a_utf8_character_at_the_date)
     }
 }
 
+// In a code page (MS-DOS's 437, a Windows ANSI page) the same bytes are
+// characters of their own, each one column wide: none is blanked.
+TEST(walk, cuts_a_code_page_name_at_the_date_as_it_is)
+{
+    fake_reset();
+    fake_names_are_utf8(false);
+    // C:\T\ takes columns 4 to 8; the name starts at column 9, its 0xE2
+    // at column 52 and its 0x82 0xAC after it.
+    std::string filler(43, 'x');
+    fake_file(("C:\\T\\" + filler + "\xE2\x82\xAC" + "TAIL").c_str(), "1988-08-29 10:00:00", 1);
+    run_result result = run_program({"C:\\T"});
+    EXPECT_EQ(result.output, header("Ulsa details (>= 01/01/80 00:00) for C:\\T") +
+                                 lines({"    C:\\T\\" + filler + "\xE2" + "08/29/88 10:00:00       1",
+                                        blank_line,
+                                        "     Total Space Occupied (1 files) ..................................       1"}));
+}
+
 TEST(walk, keeps_its_columns_for_deep_long_and_late_entries)
 {
     fake_reset();

@@ -44,6 +44,7 @@ std::vector<fake_search> searches;
 fake_drive_state drives[26];
 int drive_now;
 int today[3];
+bool names_utf8 = true;
 
 std::string upper(const std::string &text)
 {
@@ -223,6 +224,7 @@ void fake_reset()
     directories.push_back("C:");
     drives[2].exists = true;
     fake_today(1988, 8, 29);
+    names_utf8 = true;
 }
 
 void fake_file(const char *path, const char *stamp, std::int64_t size, std::uint8_t attribute)
@@ -289,6 +291,10 @@ void fake_today(int year, int month, int day)
     today[1] = month;
     today[2] = day;
 }
+
+void fake_names_are_utf8(bool utf8) { names_utf8 = utf8; }
+
+bool names_are_utf8() { return names_utf8; }
 
 int fake_open_searches()
 {

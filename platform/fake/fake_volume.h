@@ -41,6 +41,8 @@ void fake_current_drive(int drive);  // 0 for A
 void fake_current_directory(char letter, const char *directory);  // makes the drive
 void fake_current_directory_unreadable(char letter);
 void fake_today(int year, int month, int day);
+// Whether names_are_utf8 says so; true after fake_reset.
+void fake_names_are_utf8(bool utf8);
 
 // How many searches are open: 0 once every walk is done.
 int fake_open_searches();

@@ -94,6 +94,10 @@ void system_date(int *year, int *month, int *day)
     *day = local.tm_mday;
 }
 
+// Names are bytes; the program shows them as the locale of its users most
+// often reads them.
+bool names_are_utf8() { return true; }
+
 bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 
 bool output_reader_gone(int error_number) { return error_number == EPIPE; }

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "platform/platform.h"
+
 bool append_wide(const char *text, std::size_t length, wchar_t *out, std::size_t size,
                  std::size_t *used)
 {
@@ -23,6 +25,9 @@ bool append_wide(const char *text, std::size_t length, wchar_t *out, std::size_t
     out[*used] = L'\0';
     return true;
 }
+
+// The names come in the ANSI code page (see to_ansi).
+bool names_are_utf8() { return GetACP() == CP_UTF8; }
 
 bool to_ansi(const wchar_t *text, char *out, std::size_t size)
 {
