@@ -84,13 +84,7 @@ std::string with_bad_name(std::string bytes)
 // As use_zone, with read_zone_changes in place of the platform's reading.
 void read_zone(const char *tz, const char *zone_directory = nullptr)
 {
-    if (zone_directory != nullptr)
-        setenv("TZDIR", zone_directory, 1);
-    if (tz != nullptr)
-        setenv("TZ", tz, 1);
-    else
-        unsetenv("TZ");
-    tzset();
+    set_zone(tz, zone_directory);
     read_zone_changes(&zone);
 }
 
@@ -117,6 +111,21 @@ std::tm utc_date(long long day)
     std::snprintf(text, sizeof text, "%04lld-01-01 00:00:00", year);
     date.tm_yday = static_cast<int>(day - utc(text) / 86400);
     return date;
+}
+
+// Every day from `first` to `last` marked exactly where `changes_on` says,
+// reporting the first five days that are not.
+void expect_marks_exactly(const char *tz, bool (*changes_on)(const std::tm &utc_day),
+                          long long first, long long last)
+{
+    long wrong = 0;
+    for (long long day = first; day <= last; ++day) {
+        std::tm d = utc_date(day);
+        if (marked(day) != changes_on(d) && wrong++ < 5)
+            ADD_FAILURE() << tz << ": " << d.tm_year + 1900 << "-" << d.tm_mon + 1 << "-"
+                          << d.tm_mday << (marked(day) ? " is marked" : " is not marked");
+    }
+    EXPECT_EQ(wrong, 0) << tz;
 }
 
 // Local time minus UTC at `moment`, as localtime_r has it.
@@ -199,14 +208,7 @@ TEST(read_zone_changes, marks_exactly_the_days_a_rule_string_names)
     for (const auto &c : cases) {
         read_zone(c.tz);
         ASSERT_TRUE(zone.known) << c.tz;
-        long wrong = 0;
-        for (long long day = zone_first_day + 2; day <= zone_last_day - 2; ++day) {
-            std::tm d = utc_date(day);
-            if (marked(day) != c.changes_on(d) && wrong++ < 5)
-                ADD_FAILURE() << c.tz << ": " << d.tm_year + 1900 << "-" << d.tm_mon + 1 << "-"
-                              << d.tm_mday << (marked(day) ? " is marked" : " is not marked");
-        }
-        EXPECT_EQ(wrong, 0) << c.tz;
+        expect_marks_exactly(c.tz, c.changes_on, zone_first_day + 2, zone_last_day - 2);
     }
 }
 
@@ -264,14 +266,7 @@ TEST_F(read_zone_changes_of_a_file, marks_its_transitions_leap_seconds_and_closi
         else
             read_zone(absolute.c_str());
         ASSERT_TRUE(zone.known) << c.tz;
-        long wrong = 0;
-        for (long long day = zone_first_day; day <= zone_last_day; ++day) {
-            std::tm d = utc_date(day);
-            if (marked(day) != c.changes_on(d) && wrong++ < 5)
-                ADD_FAILURE() << c.tz << ": " << d.tm_year + 1900 << "-" << d.tm_mon + 1 << "-"
-                              << d.tm_mday << (marked(day) ? " is marked" : " is not marked");
-        }
-        EXPECT_EQ(wrong, 0) << c.tz;
+        expect_marks_exactly(c.tz, c.changes_on, zone_first_day, zone_last_day);
     }
 }
 

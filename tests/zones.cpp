@@ -11,7 +11,7 @@
 
 #include "platform/posix/local_time.h"
 
-void use_zone(const char *zone, const char *zone_directory)
+void set_zone(const char *zone, const char *zone_directory)
 {
     if (zone_directory != nullptr)
         setenv("TZDIR", zone_directory, 1);
@@ -20,6 +20,11 @@ void use_zone(const char *zone, const char *zone_directory)
     else
         unsetenv("TZ");
     tzset();
+}
+
+void use_zone(const char *zone, const char *zone_directory)
+{
+    set_zone(zone, zone_directory);
     host_zone_check();
 }
 

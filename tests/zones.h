@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 // Sets TZ (removes it for nullptr), and TZDIR where a directory is given
-// (else leaves it as it is), and has the C library and the platform read
-// the zone.
+// (else leaves it as it is), and has the C library read the zone.
+void set_zone(const char *zone, const char *zone_directory = nullptr);
+
+// As set_zone, and has the platform read the zone too.
 void use_zone(const char *zone, const char *zone_directory = nullptr);
 
 // The moment of a UTC date and time written "YYYY-MM-DD HH:MM:SS".
