@@ -196,6 +196,19 @@ char *small_number(char *out, unsigned value)
     return out + 2;
 }
 
+// "%02u" three times with `separator` between, of values below 100 but the
+// third (below 1000), terminated; returns the terminator's place.
+char *small_triple(char *out, unsigned first, unsigned second, unsigned third, char separator)
+{
+    put_pair(out, first);
+    out[2] = separator;
+    put_pair(out + 3, second);
+    out[5] = separator;
+    char *end = small_number(out + 6, third);
+    *end = '\0';
+    return end;
+}
+
 // "%8lld" of a value from 0 to 99999999, ending at `end`.
 void right_aligned_8(char *end, std::uint32_t value)
 {
@@ -273,12 +286,7 @@ int put_number_triple(int column, unsigned first, unsigned second, unsigned thir
     constexpr std::size_t longest_small = 2 + 1 + 2 + 1 + 3;
     if (first < 100 && second < 100 && third < 1000 && fits(column, longest_small)) {
         char *start = report_line + column;
-        put_pair(start, first);
-        start[2] = separator;
-        put_pair(start + 3, second);
-        start[5] = separator;
-        char *end = small_number(start + 6, third);
-        *end = '\0';
+        char *end = small_triple(start, first, second, third, separator);
         auto length = static_cast<std::size_t>(end - start);
         note_written(static_cast<std::size_t>(column) + length + 1);
         return column + static_cast<int>(length);
@@ -464,19 +472,9 @@ void compose_file_line(const line_start &start, const char *name, std::size_t na
         return;
     }
 
-    char *date = report_line + date_column;
-    put_pair(date, fields.date[0]);
-    date[2] = '/';
-    put_pair(date + 3, fields.date[1]);
-    date[5] = '/';
-    *small_number(date + 6, fields.date[2]) = '\0';
-
-    char *time = report_line + time_column;
-    put_pair(time, fields.time[0]);
-    time[2] = ':';
-    put_pair(time + 3, fields.time[1]);
-    time[5] = ':';
-    put_pair(time + 6, fields.time[2]);
+    small_triple(report_line + date_column, fields.date[0], fields.date[1], fields.date[2], '/');
+    // Its terminator lies where the size goes.
+    small_triple(report_line + time_column, fields.time[0], fields.time[1], fields.time[2], ':');
 
     char *size_end = report_line + size_column + 8;
     right_aligned_8(size_end, static_cast<std::uint32_t>(fields.size));

@@ -48,6 +48,18 @@ TEST(civil_time, agrees_with_gmtime_r_far_from_1970)
             return;
     }
     for (long long seconds : {0LL, -1LL, 1LL, 951782400LL, 951868799LL, 4107542399LL, 4107542400LL,
+                              12622780799LL, 12622780800LL, -12622780800LL, -12622780801LL,
                               67767976233532799LL, -67768040609740800LL})
         expect_as_gmtime(seconds);
+}
+
+TEST(civil_time, takes_every_moment_a_zone_file_may_hold)
+{
+    // Beyond what gmtime_r gives: the day must still come back.
+    for (long long seconds : {LLONG_MIN, LLONG_MIN + 1, LLONG_MAX, LLONG_MAX - 86400}) {
+        civil_time c = civil_from_seconds(seconds);
+        EXPECT_EQ(days_from_civil(c.year, c.month, c.day), floor_div(seconds, 86400)) << seconds;
+        EXPECT_GE(c.month, 1);
+        EXPECT_LE(c.month, 12);
+    }
 }

@@ -18,13 +18,14 @@ long long days_from_civil(long long year, int month, int day)
 
 namespace {
 
-// The same for a moment from 1970 to some 30,000 years after, in unsigned
-// 32-bit arithmetic but for the first division, each division by a
-// constant taken as a multiplication: the file times of a report are such
-// moments, a million of them.
-constexpr long long later_seconds_limit = 1LL << 40;
+// The days of 400 Gregorian years, after which the calendar repeats.
+constexpr long long cycle_seconds = 146097LL * 86400;
 
-civil_time civil_from_later_seconds(unsigned long long seconds)
+// A moment in the first 400 years from 1970, in unsigned 32-bit arithmetic
+// but for the first division, each division by a constant taken as a
+// multiplication: the file times of a report are such moments, a million
+// of them.
+civil_time civil_from_first_cycle(unsigned long long seconds)
 {
     auto days = static_cast<unsigned>(seconds / 86400);
     auto in_day = static_cast<unsigned>(seconds % 86400);
@@ -45,20 +46,17 @@ civil_time civil_from_later_seconds(unsigned long long seconds)
 
 civil_time civil_from_seconds(long long seconds)
 {
-    if (seconds >= 0 && seconds < later_seconds_limit)
-        return civil_from_later_seconds(static_cast<unsigned long long>(seconds));
-    long long days = floor_div(seconds, 86400);
-    int in_day = static_cast<int>(seconds % 86400 < 0 ? seconds % 86400 + 86400 : seconds % 86400);
-    long long z = days + 719468;
-    long long era = floor_div(z, 146097);
-    long long doe = z - era * 146097;
-    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    long long mp = (5 * doy + 2) / 153;
-    int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    return {yoe + era * 400 + (month <= 2 ? 1 : 0), month, day, in_day / 3600, in_day / 60 % 60,
-            in_day % 60};
+    if (seconds >= 0 && seconds < cycle_seconds)
+        return civil_from_first_cycle(static_cast<unsigned long long>(seconds));
+    // Any other moment is the same date of the first cycle, whole cycles
+    // away (found without multiplying, which could overflow at the ends).
+    long long cycles = floor_div(seconds, cycle_seconds);
+    long long rest = seconds % cycle_seconds;
+    if (rest < 0)
+        rest += cycle_seconds;
+    civil_time c = civil_from_first_cycle(static_cast<unsigned long long>(rest));
+    c.year += cycles * 400;
+    return c;
 }
 
 bool is_leap_year(long long year)

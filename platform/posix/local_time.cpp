@@ -123,20 +123,15 @@ void host_dos_time(std::time_t moment, std::uint16_t *date, std::uint16_t *time)
 {
     std::uint32_t now = generation.value.load(std::memory_order_acquire);
     long long day = floor_div(static_cast<long long>(moment), 86400);
-    if (day < first_day || day > last_day) {
-        // Outside the DOS range in any zone within two days of UTC.
-        if (!zone.known)
-            pack_slowly(moment, date, time);
-        else if (day < first_day)
-            pack_dos_time(0, 1, 1, 0, 0, 0, date, time);
-        else
-            pack_dos_time(1LL << 62, 1, 1, 0, 0, 0, date, time);
-        return;
-    }
     // Until the zone is first read, and wherever it could not be read as
     // the C library reads it, every moment goes to localtime_r.
     if (!zone.known) {
         pack_slowly(moment, date, time);
+        return;
+    }
+    // Outside the DOS range in any zone within two days of UTC.
+    if (day < first_day || day > last_day) {
+        pack_dos_time(day < first_day ? 0 : 1LL << 62, 1, 1, 0, 0, 0, date, time);
         return;
     }
     auto index = static_cast<std::int32_t>(day - first_day);
