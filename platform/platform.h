@@ -1,7 +1,8 @@
 // The host services the report needs, in the shape of the MS-DOS services
 // the program was designed around. Exactly one implementation is linked into
-// each program: platform/posix for Linux and other POSIX hosts, the Windows
-// one for Win32, and platform/fake (an in-memory volume) for the tests.
+// each program: platform/posix for Linux and other POSIX hosts,
+// platform/windows for Win32, platform/dos for MS-DOS itself, and
+// platform/fake (an in-memory volume) for the tests.
 #pragma once
 
 #include <cstddef>
