@@ -17,6 +17,7 @@ struct listing {
     int generation;
     listing_buffer buffer;
     std::size_t next;
+    std::size_t last_name_length;  // of the name handed out last
 };
 
 // Deep enough for the deepest walk with room to read ahead.
@@ -196,7 +197,15 @@ bool listing_next(int handle, search_record *record)
         return false;
     }
     const listing_buffer::entry &e = l->buffer.at(l->next);
-    std::memcpy(record->name, l->buffer.name(l->next), e.name_length + std::size_t{1});
+    // Zero past the terminator, as find_first and find_next promise: the
+    // whole array for the first entry, after that only as far as the name
+    // before reached.
+    std::size_t used = e.name_length + std::size_t{1};
+    std::size_t dirty = l->next == 0 ? sizeof record->name : l->last_name_length + 1;
+    std::memcpy(record->name, l->buffer.name(l->next), used);
+    if (dirty > used)
+        std::memset(record->name + used, 0, dirty - used);
+    l->last_name_length = e.name_length;
     // The names lie in the order the directory gave them, not in this one,
     // and were most often written on another processor: a few entries
     // ahead, each is asked for before it is needed.

@@ -123,9 +123,7 @@ void scan_directory(char *path, int indent, int depth)
         return;
     }
 
-    // Zeroed: a file line reads its name a word at a time, bytes past the
-    // terminator too.
-    search_record record{};
+    search_record record;
     if (!find_first(level_path, search_mask, &record)) {
         compose_at(0, "no files found in the directory %s", level_path);
         flush_report_line();

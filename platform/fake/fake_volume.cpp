@@ -190,6 +190,7 @@ bool serve(search_record *record)
         record->date = item.date;
         record->time = item.time;
         record->size = item.size;
+        std::memset(record->name, 0, sizeof record->name);
         std::snprintf(record->name, sizeof record->name, "%s", item.name.c_str());
         return true;
     }
