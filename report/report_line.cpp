@@ -281,12 +281,13 @@ inline int put_number_inline(int column, long long value, int width, char pad)
 }
 
 // put_number_triple, its common case inline: the file line's date and time,
-// written in place. Only the year may have three digits.
+// written in place. The first two are below 64, as every field of a DOS
+// stamp is (one test for both); only the year may have three digits.
 inline int put_triple_inline(int column, unsigned first, unsigned second, unsigned third,
                              char separator)
 {
     constexpr std::size_t longest_small = 2 + 1 + 2 + 1 + 3;
-    if (first < 100 && second < 100 && third < 1000 && fits(column, longest_small)) {
+    if ((first | second) < 64 && third < 1000 && fits(column, longest_small)) {
         char *out = report_line + column;
         put_pair(out, first);
         out[2] = separator;

@@ -107,7 +107,7 @@ TEST(report_line, size_field_matches_its_format_at_every_digit_count)
 // time's, or one where only a short triple fits.
 TEST(report_line, triples_match_their_format_in_every_position)
 {
-    const unsigned values[] = {0, 9, 10, 99, 100, 207, 999, 1000, 65535};
+    const unsigned values[] = {0, 9, 10, 63, 64, 99, 100, 207, 999, 1000, 65535};
     for (int column : {53, 62, 500, 501}) {
         for (int position = 0; position < 3; ++position) {
             for (unsigned value : values) {
