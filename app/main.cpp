@@ -16,7 +16,9 @@
 // report/ - the walk and its lines; it reads the settings. report.h holds
 //   what the front end and the walk use.
 //   settings.cpp/.h    threshold, start_path, path_has_wildcards.
-//   date_order.h       month first or day first, fixed by the build.
+//   date_order.h       month first or day first: date_order_us.cpp or
+//                      date_order_eu.cpp, the one object by which the two
+//                      programs differ.
 //   scan_directory.cpp the depth-first walk: one search per level, a line
 //                      per selected file or failed search, the totals.
 //   select.cpp/.h      an entry's packed stamp against the threshold.

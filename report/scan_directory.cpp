@@ -81,10 +81,12 @@ void report_unsearchable(const char *child)
     // too long for the buffer is still reported.
     // Every part fits: the path has fewer than 80 characters and the name
     // fewer than 256.
-    unsigned first = date_order == month_first ? stamp.month : stamp.day;
-    unsigned second = date_order == month_first ? stamp.day : stamp.month;
-    file_fields fields = {record.name, sizeof record.name, {first, second, stamp.year},
+    file_fields fields = {record.name, sizeof record.name, {stamp.month, stamp.day, stamp.year},
                           {stamp.hour, stamp.minute, stamp.second}, record.size};
+    if (date_order == day_first) {
+        fields.date[0] = stamp.day;
+        fields.date[1] = stamp.month;
+    }
     compose_file_line(here, fields);
     flush_report_line();
     add_to_total(record.size);
