@@ -18,7 +18,8 @@ bool glob(const char *pattern, std::size_t pattern_length, const char *name)
         if (p < pattern_length && pattern[p] == '*') {
             star = p++;
             resume = name;
-        } else if (p < pattern_length && (pattern[p] == '?' || upper_case(pattern[p]) == upper_case(*name))) {
+        } else if (p < pattern_length &&
+                   (pattern[p] == '?' || upper_case(pattern[p]) == upper_case(*name))) {
             ++p;
             ++name;
         } else if (star != pattern_length) {

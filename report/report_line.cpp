@@ -359,6 +359,31 @@ void fill_dots(int first)
         std::memset(report_line + first, '.', static_cast<std::size_t>(report_columns - first));
 }
 
+void start_file_lines(const line_directory &directory)
+{
+    start.directory = &directory;
+    const char *path = directory.path;
+    const char *separator = directory.separator;
+    int dots_from = directory.dots_from;
+    std::size_t path_length = std::strlen(path);
+    std::size_t separator_length = std::strlen(separator);
+    std::size_t end = 4 + path_length + separator_length;
+    if (end > sizeof start.bytes) {
+        start.length = 0;
+        return;
+    }
+    std::memset(start.bytes, ' ', report_columns);
+    if (dots_from < 0)
+        dots_from = 0;
+    if (dots_from < report_columns)
+        std::memset(start.bytes + dots_from, '.', static_cast<std::size_t>(report_columns - dots_from));
+    std::memcpy(start.bytes + 4, path, path_length);
+    std::memcpy(start.bytes + 4 + path_length, separator, separator_length);
+    mask_each_control(start.bytes + 4, path_length + separator_length);
+    start.name_column = static_cast<int>(end);
+    start.length = end > report_columns ? end : report_columns;
+}
+
 namespace {
 
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -400,38 +425,13 @@ void blank_cut_character(int column, int text_end)
     std::memset(report_line + lead, ' ', static_cast<std::size_t>(column - lead));
 }
 
-void prepare_line_start(const line_directory &directory)
-{
-    start.directory = &directory;
-    const char *path = directory.path;
-    const char *separator = directory.separator;
-    int dots_from = directory.dots_from;
-    std::size_t path_length = std::strlen(path);
-    std::size_t separator_length = std::strlen(separator);
-    std::size_t end = 4 + path_length + separator_length;
-    if (end > sizeof start.bytes) {
-        start.length = 0;
-        return;
-    }
-    std::memset(start.bytes, ' ', report_columns);
-    if (dots_from < 0)
-        dots_from = 0;
-    if (dots_from < report_columns)
-        std::memset(start.bytes + dots_from, '.', static_cast<std::size_t>(report_columns - dots_from));
-    std::memcpy(start.bytes + 4, path, path_length);
-    std::memcpy(start.bytes + 4 + path_length, separator, separator_length);
-    mask_each_control(start.bytes + 4, path_length + separator_length);
-    start.name_column = static_cast<int>(end);
-    start.length = end > report_columns ? end : report_columns;
-}
-
 // The start's general case: one to prepare first, one whose path runs past
 // the columns, or one the start could not hold, written from its parts.
 // Returns the name's column.
 [[gnu::noinline]] int put_line_start_slowly(const line_directory &directory)
 {
     if (start.directory != &directory)
-        prepare_line_start(directory);
+        start_file_lines(directory);
     if (start.length == report_columns) {
         std::memcpy(report_line, start.bytes, report_columns);
         return start.name_column;
@@ -457,8 +457,6 @@ void prepare_line_start(const line_directory &directory)
 
 }  // namespace
 
-void start_file_lines(const line_directory &directory) { prepare_line_start(directory); }
-
 void compose_file_line(const line_directory &directory, const file_fields &fields)
 {
     int column;
@@ -472,8 +470,9 @@ void compose_file_line(const line_directory &directory, const file_fields &field
     // The name's general case, one whose room may reach past the line, as
     // put_text writes it.
     int end;
-    if (column >= 0 && fields.name_room <= report_line_size - static_cast<std::size_t>(column))
-        end = column + static_cast<int>(copy_masked_quickly(report_line + column, fields.name, fields.name_room));
+    std::size_t room = fields.name_room;
+    if (column >= 0 && room <= report_line_size - static_cast<std::size_t>(column))
+        end = column + static_cast<int>(copy_masked_quickly(report_line + column, fields.name, room));
     else
         end = put_text(column, fields.name);
     if (end > date_column)

@@ -157,8 +157,8 @@ void expect_masked(int column, const std::string &text)
     std::string room = text + '\0' + std::string(8, 'Z');
     std::string out(room.size(), '#');
     ASSERT_EQ(copy_masked(&out[0], room.c_str(), room.size()), text.size());
-    ASSERT_EQ(out, expected.substr(static_cast<std::size_t>(column), text.size()) + '\0' + std::string(8, '#'))
-        << "copy_masked " << text.size();
+    std::string copied = expected.substr(static_cast<std::size_t>(column), text.size());
+    ASSERT_EQ(out, copied + '\0' + std::string(8, '#')) << "copy_masked " << text.size();
 }
 
 TEST(report_line, every_control_is_masked_at_every_position)
@@ -266,7 +266,8 @@ TEST(report_line, a_file_line_holds_each_field_to_its_format)
     };
     // What lies past the name's terminator in its buffer decides nothing.
     const char past_end[] = {'\0', '\x01', 'A', '\xFF'};
-    const std::size_t lengths[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 17, 23, 24, 31, 40, 45, 48, 49, 63};
+    const std::size_t lengths[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                   12, 15, 16, 17, 23, 24, 31, 40, 45, 48, 49, 63};
     // The room of a name here, and on MS-DOS, where an 8.3 name has 13; and
     // more than the line could hold after the path.
     for (std::size_t room : {64, 13, 600}) {
@@ -321,12 +322,14 @@ TEST(report_line, a_file_line_starts_with_the_directory_it_names)
     start_file_lines(one);
     const std::string line_one = padded("    C:\\ONE\\F.TXT " + std::string(36, '.') + fields);
     EXPECT_EQ(line(one), line_one);
-    EXPECT_EQ(line(two), padded("    C:\\TWO\\F.TXT " + std::string(8, ' ') + std::string(28, '.') + fields));
+    const std::string line_two = "    C:\\TWO\\F.TXT " + std::string(8, ' ') + std::string(28, '.');
+    EXPECT_EQ(line(two), padded(line_two + fields));
     EXPECT_EQ(line(one), line_one);
     std::strcpy(path, "C:\\SIX");
     one.dots_from = 21;
     start_file_lines(one);
-    EXPECT_EQ(line(one), padded("    C:\\SIX\\F.TXT " + std::string(4, ' ') + std::string(32, '.') + fields));
+    const std::string line_six = "    C:\\SIX\\F.TXT " + std::string(4, ' ') + std::string(32, '.');
+    EXPECT_EQ(line(one), padded(line_six + fields));
 }
 
 // Text that ran far past the columns, up to the buffer's last byte, prints
