@@ -10,10 +10,10 @@
 #include "report/settings.h"
 
 // A DOS program has 16 KiB of stack for the whole walk, and each level of it
-// holds its path buffer and its search record there. What a level needs only
-// now and then (a file line's fields, the totals, a message's buffers) lies
-// in helpers kept out of line, so that it is on the stack only while in use,
-// never once for every level.
+// holds its path buffer, its search record and its line_directory there.
+// What a level needs only now and then (a file line's fields, the totals, a
+// message's buffers) lies in helpers kept out of line, so that it is on the
+// stack only while in use, never once for every level.
 
 namespace {
 
