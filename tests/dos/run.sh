@@ -71,11 +71,14 @@ image_of() {
 
 names=() programs=() hosts=() directories=() memories=() statuses=() arguments=()
 while read_case; do
-    case ${case_environment[*]-} in
-    '') memory= ;;
-    memory=[0-9]*) memory=${case_environment[0]#memory=} ;;
-    *) echo "run.sh: $case_name: a DOS case takes no environment but memory=KB" >&2; exit 2 ;;
-    esac
+    memory=
+    if [ ${#case_environment[@]} -gt 0 ]; then
+        memory=${case_environment[0]#memory=}
+        if [ ${#case_environment[@]} -gt 1 ] || ! [[ ${case_environment[0]} =~ ^memory=[0-9]+$ ]]; then
+            echo "run.sh: $case_name: a DOS case takes no environment but memory=KB" >&2
+            exit 2
+        fi
+    fi
     names+=("$case_name")
     programs+=("$case_program")
     hosts+=("$case_hosts")
@@ -185,7 +188,7 @@ run_dosbox() {
 # One run of FreeDOS under qemu: a copy of the boot diskette is A:, with
 # the programs and the batch file on it; B: is the second floppy drive,
 # C: to F: the IDE disks, G: and H: virtio disks; A:\OUT comes back to
-# RUN/a/OUT. qemu ends with status 1 when the batch file has ended it.
+# RUN/a/OUT.
 run_freedos() {
     local run=$1 boot=$1/boot.img
     cp "$freedos_image" "$boot"
@@ -206,7 +209,12 @@ run_freedos() {
     local status=$?
     rm -rf "$run/a/OUT"
     mcopy -s -i "$boot" ::/OUT "$run/a/" 2>>"$run/host.log"
-    [ $status -eq 1 ]
+    # Status 1 is the batch file's end; 0 would be qemu's own.
+    case $status in
+    1) return 0 ;;
+    0) return 1 ;;
+    *) return $status ;;
+    esac
 }
 
 # One run of HOST for ORDER's program: every case in one batch file.
