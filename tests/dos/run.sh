@@ -43,7 +43,8 @@ elif [ ! -f "$freedos_image" ]; then
     freedos_missing="no FreeDOS boot diskette at $freedos_image (set MORVELIS_FREEDOS_IMAGE)"
 fi
 
-# DOSBox takes its clock from the host's local time, mtools converts with TZ.
+# DOSBox takes its clock from the host's local time (which faketime sets),
+# mtools converts with TZ.
 export TZ=UTC LC_ALL=C MTOOLS_SKIP_CHECK=1
 # Both hosts' clock at the start of a run: "today" is a day of a
 # three-digit year, the same on both.
@@ -55,7 +56,7 @@ work=$(mktemp -d /tmp/morvelis-dos.XXXXXX)
 cross_root=$(mktemp -d /tmp/MVDXXXXX)
 cross_name=${cross_root#/tmp/}
 trap 'rm -rf "$work" "$cross_root"' EXIT
-# A hung program costs a whole run: each one has this many seconds.
+# A hung program would hold a whole run: each run has this many seconds.
 run_timeout=120
 
 # The drives, the same on both hosts: A: holds the programs and the
@@ -121,7 +122,8 @@ make_linux_tree() {
 
 # Whether case I runs with ORDER's program on HOST.
 case_selected() {
-    [ "${programs[$1]}" = "$2" ] && [[ ,${hosts[$1]}, == *,$3,* ]]
+    case_hosts=${hosts[$1]}
+    [ "${programs[$1]}" = "$2" ] && case_runs_on "$3"
 }
 
 # Writes the batch file of one run: every case of ORDER's program that HOST
