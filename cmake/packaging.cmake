@@ -1,5 +1,6 @@
 # Install rules and packages. On POSIX hosts: the two programs in bin/, their
-# manual pages in share/man/man1/, the copyright in share/doc/morvelis/; CPack
+# manual pages in share/man/man1/, the package's page in share/man/man7/, the
+# copyright in share/doc/morvelis/; CPack
 # makes a Debian package (DEB) and a .tar.gz (TGZ). On Windows: a .zip with
 # both programs, the README and the notes on Windows at its top. On MS-DOS:
 # a .zip with the two .COM programs and README.TXT, 8.3 names at its top.
@@ -75,6 +76,7 @@ else()
   foreach(source IN ITEMS
       ${PROJECT_SOURCE_DIR}/docs/man/morvelis-us.1
       ${PROJECT_SOURCE_DIR}/docs/man/morvelis-eu.1
+      ${PROJECT_SOURCE_DIR}/docs/man/morvelis.7
       ${morvelis_debian_dir}/changelog)
     get_filename_component(name ${source} NAME)
     if(name STREQUAL "changelog")
@@ -96,6 +98,10 @@ else()
       ${PROJECT_BINARY_DIR}/packaging/morvelis-us.1.gz
       ${PROJECT_BINARY_DIR}/packaging/morvelis-eu.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The package's own page: no program is called morvelis, and a page in
+  # section 1 names a program.
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/morvelis.7.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man7)
   install(FILES ${morvelis_debian_dir}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
   # The Debian changelog belongs in the .deb only; CPack runs this script
