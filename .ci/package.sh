@@ -101,7 +101,8 @@ for file in bin/morvelis-us bin/morvelis-eu share/man/man1/morvelis-us.1.gz \
     grep -qxF "$top/$file" <<<"$archived" || fail "$tgz lacks $top/$file"
 done
 
-# $1 a .deb: lintian's tags, none of them an error or a hardening tag.
+# $1 a .deb: lintian's tags, none of them an error or a hardening tag (those
+# are of severity info, which only --display-info shows).
 lint() {
     local output
     output=$(lintian --display-info --pedantic --fail-on none "$1" 2>&1) || fail "lintian did not run:"$'\n'"$output"
