@@ -117,7 +117,7 @@ rm -f "$build"/morvelis-*.zip
 (cd "$build" && cpack -G ZIP)
 zip=$build/$package.zip
 [ -f "$zip" ] || { echo "cpack made no $zip" >&2; exit 1; }
-expected_contents=$(printf '%s\n' COPYRIGHT.txt README.md WINDOWS.md morvelis-eu.exe morvelis-us.exe |
+expected_contents=$(printf '%s\n' COPYRIGHT.TXT README.TXT morvelis-eu.exe morvelis-us.exe |
     sed "s|^|$package/|")
 contents=$(cmake -E tar tf "$zip" | grep -v '/$' | LC_ALL=C sort)
 if [ "$contents" != "$expected_contents" ]; then
@@ -130,8 +130,9 @@ fi
 unpacked=$WINEPREFIX/drive_c/unpacked
 mkdir -p "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "$OLDPWD/$zip")
-cmp "$unpacked/$package/README.md" README.md
-cmp "$unpacked/$package/WINDOWS.md" docs/windows.md
+# The texts are their sources with every line ending in CR LF.
+cmp <(sed 's/$/\r/' docs/windows-readme.txt) "$unpacked/$package/README.TXT"
+cmp <(sed 's/$/\r/' cmake/debian/copyright) "$unpacked/$package/COPYRIGHT.TXT"
 # The unpacked programs run where they land and print their usage.
 for order in us eu; do
     (cd "$unpacked/$package" && wine "morvelis-$order.exe") </dev/null >"$unpacked/usage-$order.out"
