@@ -7,12 +7,23 @@
 # the .zip made and checked. Installs its own packages when run as root (a
 # fresh Debian 12 machine); elsewhere they must already be there. Prints a
 # summary; exits non-zero on any failure.
+#
+#   .ci/dos.sh [--linux-build DIR]
+#
+# --linux-build names a Release build of the Linux programs and their tests
+# that is already made (as .ci/run has made build/); without it they are
+# built here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export DEBIAN_FRONTEND=noninteractive
 jobs=$(nproc)
 build=build-dos
 linux_build=build-dos-linux
+linux_built=false
+if [ "${1:-}" = --linux-build ]; then
+    linux_build=$2
+    linux_built=true
+fi
 started=$SECONDS
 mark=$SECONDS
 timings=()
@@ -57,8 +68,10 @@ done
 took "DOS build"
 
 echo "== the Linux programs, to compare with, and the tests of the DOS C functions"
-cmake -S . -B "$linux_build" -DCMAKE_BUILD_TYPE=Release -DMORVELIS_TESTS=ON
-cmake --build "$linux_build" -j"$jobs" --target morvelis-us morvelis-eu morvelis_dos_libc_tests
+if ! $linux_built; then
+    cmake -S . -B "$linux_build" -DCMAKE_BUILD_TYPE=Release -DMORVELIS_TESTS=ON
+    cmake --build "$linux_build" -j"$jobs" --target morvelis-us morvelis-eu morvelis_dos_libc_tests
+fi
 "$linux_build/tests/morvelis_dos_libc_tests" --gtest_brief=1
 results+=("PASS: the DOS C functions and 64-bit divisions agree with the host's")
 took "Linux build, host tests"

@@ -4,12 +4,22 @@
 # Linux programs' on the same tree), then the .zip is made and checked.
 # Installs its own packages when run as root (a fresh Debian 12 machine);
 # elsewhere they must already be there. Exits non-zero on any failure.
+#
+#   .ci/windows.sh [--linux-build DIR]
+#
+# --linux-build names a Release build of the Linux programs that is already
+# made (as .ci/run has made build/); without it they are built here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export DEBIAN_FRONTEND=noninteractive
 jobs=$(nproc)
 build=build-windows
 linux_build=build-windows-linux
+linux_built=false
+if [ "${1:-}" = --linux-build ]; then
+    linux_build=$2
+    linux_built=true
+fi
 started=$SECONDS
 mark=$SECONDS
 timings=()
@@ -63,8 +73,13 @@ cmake --build "$build" -j"$jobs"
 took "cross-build"
 
 echo "== the Linux programs, to compare with"
-cmake -S . -B "$linux_build" -DCMAKE_BUILD_TYPE=Release -DMORVELIS_TESTS=OFF
-cmake --build "$linux_build" -j"$jobs" --target morvelis-us morvelis-eu
+if ! $linux_built; then
+    cmake -S . -B "$linux_build" -DCMAKE_BUILD_TYPE=Release -DMORVELIS_TESTS=OFF
+    cmake --build "$linux_build" -j"$jobs" --target morvelis-us morvelis-eu
+fi
+for order in us eu; do
+    [ -x "$linux_build/morvelis-$order" ] || { echo "no $linux_build/morvelis-$order" >&2; exit 1; }
+done
 took "Linux programs"
 
 echo "== wine prefix"
