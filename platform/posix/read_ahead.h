@@ -58,3 +58,14 @@ struct read_ahead_peaks {
     unsigned threads_bound;
 };
 read_ahead_peaks read_ahead_peaks_now();
+
+// What the searches took since the read-ahead was configured: the listings
+// it handed over ready, and those the walk's thread had to list itself,
+// with the entries the searches gave of each kind.
+struct read_ahead_counts {
+    std::size_t listings_ready;
+    std::size_t entries_ready;
+    std::size_t listings_here;
+    std::size_t entries_here;
+};
+read_ahead_counts read_ahead_counts_now();
