@@ -431,3 +431,42 @@ TEST_F(read_ahead, descriptors_held_elsewhere_make_it_step_back_and_the_walk_fin
         EXPECT_EQ(seen, reference) << s.workers;
     }
 }
+
+TEST_F(read_ahead, with_workers_the_walk_takes_nearly_every_listing_ready)
+{
+    // 364 directories of two files each, three in each at five levels.
+    make_fan_out("", 3, 5);
+    const std::size_t directories = 364;
+    const std::size_t entries = directories * 4 + (directories - 1);  // files, dots, subdirectories
+    std::vector<std::string> reference = walk_with(settings[0]);
+    read_ahead_counts alone = read_ahead_counts_now();
+    EXPECT_EQ(alone.listings_ready, 0u);
+    EXPECT_EQ(alone.entries_ready, 0u);
+    EXPECT_EQ(alone.listings_here, directories);
+    EXPECT_EQ(alone.entries_here, entries);
+    for (const setting &s : {setting{1, 512}, setting{4, 512}, setting{16, 2}}) {
+        // The walk lists a directory itself where it gets there before any
+        // worker: on a busy host, now and then most of them. Nearly none in
+        // one of a few walks is what the workers are for.
+        read_ahead_counts best{};
+        for (int round = 0; round < 5; ++round) {
+            EXPECT_EQ(walk_with(s), reference) << s.workers;
+            read_ahead_counts taken = read_ahead_counts_now();
+            EXPECT_EQ(taken.listings_ready + taken.listings_here, directories) << s.workers;
+            EXPECT_EQ(taken.entries_ready + taken.entries_here, entries) << s.workers;
+            if (round == 0 || taken.listings_here < best.listings_here)
+                best = taken;
+            if (best.listings_here <= directories / 10)
+                break;
+        }
+        if (s.workers <= 1) {
+            EXPECT_EQ(best.listings_here, directories) << "one worker is none";
+            continue;
+        }
+        EXPECT_LE(best.listings_here, directories / 10)
+            << s.workers << " workers: " << best.listings_ready << " listings (" << best.entries_ready
+            << " entries) taken ready, " << best.listings_here << " (" << best.entries_here
+            << ") listed by the walk";
+        EXPECT_GT(best.entries_ready, entries * 9 / 10) << s.workers << " workers";
+    }
+}
