@@ -249,8 +249,7 @@ std::size_t reserve_children(read_ahead_state &s, const guard &held, listed_dire
     if (!reading_ahead(s, held) || d.owner == listing_owner::nobody)
         return 0;
     std::size_t count = 0;
-    std::size_t bytes = bytes_held(s.budget);
-    while (count < below.size() && bytes + *reserved + below[count].shell <= s.budget.bytes_bound) {
+    while (count < below.size() && bytes_fit(s.budget, *reserved + below[count].shell)) {
         *reserved += below[count].shell;
         ++count;
     }
@@ -313,8 +312,8 @@ void list_ahead(read_ahead_state &s, const listing_ref &d, entries_block &block)
 {
     const char *last = nullptr;
     const search_place &place = d->place;
-    int fd = open_search_directory_below(place.anchor->directory.fd, place.dos.c_str() + place.anchor_length,
-                                         &last);
+    int fd = open_search_directory_below(place.anchor->directory.fd,
+                                         place.dos.c_str() + place.anchor_length, &last);
     if (fd < 0) {
         int error = errno;
         guard held(s.queue.lock);
@@ -515,7 +514,8 @@ bool predicted_child(const char *pattern, std::size_t directory_length, const st
     return true;
 }
 
-listing_ref take_prepared(read_ahead_state &s, listed_directory &parent, const char *name, std::size_t length)
+listing_ref take_prepared(read_ahead_state &s, listed_directory &parent, const char *name,
+                          std::size_t length)
 {
     listing_ref d;
     {
@@ -607,6 +607,7 @@ bool configure_read_ahead(read_ahead_state &s, unsigned workers, std::size_t sha
     if (s.budget.descriptors_bound == 0)
         q.max_workers = 0;
     q.peak_threads = 0;
-    s.configured = read_ahead_peaks{0, s.budget.bytes_bound, 0, s.budget.descriptors_bound, 0, q.max_workers};
+    s.configured_bounds =
+        read_ahead_peaks{0, s.budget.bytes_bound, 0, s.budget.descriptors_bound, 0, q.max_workers};
     return q.max_workers > 0;
 }

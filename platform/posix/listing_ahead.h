@@ -90,7 +90,7 @@ struct read_ahead_state {
     read_ahead_budget budget;
     std::size_t share_size = 512;  // set only while no worker runs
     read_ahead_bounds test_bounds{~std::size_t{0}, ~0u, ~0u};  // for the next configuration
-    read_ahead_peaks configured{};  // the bounds as configured, and no peaks
+    read_ahead_peaks configured_bounds{};  // the peaks' bounds, as configured
 };
 
 // Never destroyed: workers may still be waiting on it as the program exits.

@@ -30,7 +30,10 @@ struct open_search_entry {
     listing_ref listing;  // the read-ahead's, which reads its children ahead
 };
 
-const search_place &place_of(const open_search_entry &e) { return e.listing != nullptr ? e.listing->place : e.place; }
+const search_place &place_of(const open_search_entry &e)
+{
+    return e.listing != nullptr ? e.listing->place : e.place;
+}
 
 // The walk's thread alone touches these.
 std::vector<open_search_entry> open_searches;  // innermost last
@@ -285,7 +288,7 @@ read_ahead_peaks read_ahead_peaks_now()
 {
     read_ahead_state &s = read_ahead();
     guard held(s.queue.lock);
-    read_ahead_peaks peaks = s.configured;
+    read_ahead_peaks peaks = s.configured_bounds;
     peaks.bytes = s.budget.peak_bytes;
     peaks.descriptors = s.budget.peak_descriptors;
     peaks.threads = s.queue.peak_threads;

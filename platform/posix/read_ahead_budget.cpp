@@ -44,7 +44,10 @@ bool room_to_list(const read_ahead_budget &b)
            bytes_held(b) + start_room <= b.bytes_bound;
 }
 
-bool bytes_fit(const read_ahead_budget &b, std::size_t more) { return bytes_held(b) + more <= b.bytes_bound; }
+bool bytes_fit(const read_ahead_budget &b, std::size_t more)
+{
+    return bytes_held(b) + more <= b.bytes_bound;
+}
 
 bool room_freed(const read_ahead_budget &b)
 {

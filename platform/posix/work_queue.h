@@ -13,9 +13,10 @@
 //   which releases the lock meanwhile, and its caller reads the state
 //   afresh after it.
 // - Every other function of the read-ahead is called without the lock and
-//   takes it itself, for moments around its own updates; none calls the
-//   host (to list, to read a status, to start or join a thread) holding it,
-//   but to start a thread in call_worker.
+//   takes it itself, for moments around its own updates: it lists, reads
+//   status and joins threads between those moments, never with the lock.
+// - The budget's functions (read_ahead_budget.h) know of no lock: the
+//   shared budget is passed to them only by a function holding it.
 // Between the moments a thread touches only what it has claimed under the
 // lock (listing_ahead.h). No worker ever waits for the walk, and the walk
 // waits only for what a worker has claimed, which goes on to its end
