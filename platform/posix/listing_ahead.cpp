@@ -542,18 +542,13 @@ listing_ref listed_by_walk(read_ahead_state &s, search_place &&place, int status
                            listing_buffer &entries, std::uint32_t unpredicted)
 {
     listing_ref d = std::make_shared<listed_directory>();
-    d->order.reserve(1);
+    // Before every listing read ahead so far: the walk needs this one's
+    // subdirectories first.
+    d->order.assign(1, UINT32_MAX - unpredicted);
     d->owner = listing_owner::walk;
     d->place = std::move(place);
     d->status_from = status_from;
     std::swap(d->entries, entries);
-    {
-        // Before every listing read ahead so far: the walk needs this
-        // one's subdirectories first. Set under the lock, as the heaps
-        // read it.
-        guard held = lock_for_walk(s.queue);
-        d->order.push_back(UINT32_MAX - unpredicted);
-    }
     read_status_and_finish(s, d, false);
     await_listing(s, d);
     return d;

@@ -11,6 +11,12 @@
 // and the descriptors its budget allows (from the limit on open files, with
 // room kept for the walk), and whatever it cannot have (a thread, memory, a
 // descriptor) makes it do less, never the walk lose an entry.
+//
+// Its rooms: this header and read_ahead.cpp, the walk's side (the open
+// searches, a directory the walk lists itself, stepping back);
+// listing_ahead.h, the listings read ahead and the guess of the walk's
+// next search; read_ahead_budget.h, what it may hold; work_queue.h, the
+// workers and their queues, and the lock discipline of them all.
 #pragma once
 
 #include <cstddef>
