@@ -19,6 +19,8 @@ constexpr std::size_t default_bytes_bound = std::size_t{8} << 20;
 // would be longer is never searched, so it is not read ahead.
 constexpr std::size_t longest_pattern = 79;
 
+// --- the life cycle ------------------------------------------------------
+
 bool reading_ahead(const read_ahead_state &s, const guard &)
 {
     return s.queue.max_workers > 0 && budget_open(s.budget);
@@ -50,6 +52,9 @@ bool charge(read_ahead_state &s, const guard &, listed_directory &d, std::size_t
     return charge(s.budget, d.hold, std::max(d.entries.bytes(), at_least));
 }
 
+// Drops a listing and everything read ahead below it. What no thread is
+// working on is freed now; a listing some thread is reading is freed by
+// that thread, which sees that nobody wants it.
 void drop(read_ahead_state &s, const guard &held, listed_directory &d)
 {
     d.owner = listing_owner::nobody;

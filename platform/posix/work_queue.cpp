@@ -21,6 +21,12 @@ inline void cpu_relax()
 #endif
 }
 
+// --- how many workers ------------------------------------------------------
+
+// Whether another worker is to start, for work that none of those running
+// is free to take: while fewer run than configured (workers_for).
+bool wants_another_worker(const work_queue &q, const guard &) { return q.running < q.max_workers; }
+
 }  // namespace
 
 unsigned workers_for(unsigned asked)
@@ -42,6 +48,8 @@ unsigned threads_from_environment()
     unsigned cpus = usable_cpus();
     return cpus > workers_limit ? workers_limit : cpus;
 }
+
+// --- the lock, the queues and the workers -----------------------------------
 
 guard lock_for_walk(work_queue &q)
 {
@@ -72,7 +80,7 @@ listing_ref pop_task(std::vector<listing_ref> &heap)
     return d;
 }
 
-void call_worker(work_queue &q, const guard &)
+void call_worker(work_queue &q, const guard &held)
 {
     if (q.stopping)
         return;
@@ -81,7 +89,7 @@ void call_worker(work_queue &q, const guard &)
         q.work.notify_one();
         return;
     }
-    if (q.running >= q.max_workers)
+    if (!wants_another_worker(q, held))
         return;
     if (q.running < q.threads_bound && start_worker_thread(&q.threads[q.running], run_worker)) {
         ++q.running;

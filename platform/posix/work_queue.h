@@ -59,9 +59,10 @@ struct work_queue {
 // The loop each worker runs, the listings' own (listing_ahead.cpp).
 void *run_worker(void *);
 
-// The number of workers for a request of `asked` threads: none for 0 or 1
-// (the walk alone is faster than one worker beside it), at most
-// workers_limit. The one place that decides how many.
+// How many workers may run for a request of `asked` threads: none for 0 or
+// 1 (the walk alone is faster than one worker beside it), at most
+// workers_limit. Which of them start, as work comes, is call_worker's: the
+// two are the one place that decides how many threads there are.
 unsigned workers_for(unsigned asked);
 
 // MORVELIS_THREADS when it is a number, otherwise the CPUs this program may
