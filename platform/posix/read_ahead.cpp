@@ -6,11 +6,13 @@
 #include "platform/posix/read_ahead.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <memory>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -296,3 +298,16 @@ read_ahead_peaks read_ahead_peaks_now()
 }
 
 read_ahead_counts read_ahead_counts_now() { return counts; }
+
+void read_ahead_settle()
+{
+    work_queue &q = read_ahead().queue;
+    for (;;) {
+        {
+            guard held(q.lock);
+            if (workers_idle(q, held))
+                return;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}

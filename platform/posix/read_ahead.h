@@ -75,3 +75,7 @@ struct read_ahead_counts {
     std::size_t entries_here;
 };
 read_ahead_counts read_ahead_counts_now();
+
+// For the tests: waits until no worker has anything more it could do, so
+// that all the read-ahead can prepare for the walk's next search is ready.
+void read_ahead_settle();

@@ -132,6 +132,11 @@ void progress_made(work_queue &q, const guard &, const void *what)
         q.progress.notify_all();
 }
 
+bool workers_idle(const work_queue &q, const guard &)
+{
+    return q.sleeping == q.running && q.wakeups == 0;
+}
+
 void stop_workers(work_queue &q)
 {
     unsigned count;

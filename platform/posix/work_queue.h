@@ -96,6 +96,10 @@ void wait_for_progress(work_queue &q, guard &held, const void *what);
 // Something changed in `what`: the walk, if it waits for it, looks again.
 void progress_made(work_queue &q, const guard &held, const void *what);
 
+// Whether no worker has anything it could do: each waits for a task or
+// for room, and none has been called.
+bool workers_idle(const work_queue &q, const guard &held);
+
 // Tells the workers to stop, joins them (without the lock) and leaves the
 // queue with none, ready to start them again.
 void stop_workers(work_queue &q);
