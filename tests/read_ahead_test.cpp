@@ -435,7 +435,7 @@ TEST_F(read_ahead, descriptors_held_elsewhere_make_it_step_back_and_the_walk_fin
     }
 }
 
-TEST_F(read_ahead, given_the_time_the_workers_prepare_every_listing_the_walk_takes_but_the_first)
+TEST_F(read_ahead, with_workers_settled_the_walk_lists_only_where_it_starts)
 {
     // 241 directories of two files each, fifteen in each at two levels: as
     // many as the read-ahead may hold, nearly.
