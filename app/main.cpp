@@ -37,10 +37,17 @@
 //   posix/     Linux and other POSIX hosts: find.cpp (Find First / Find
 //              Next), resolve.cpp (a DOS path to a host directory, links
 //              never followed), directory_read.cpp (names, then status),
-//              read_ahead.cpp (listings prepared ahead of the walk on worker
-//              threads), local_time.cpp and the zone readers (tz_file,
-//              tz_string, zone_changes, civil_time), posix_platform.cpp
-//              (drive, current directory, date).
+//              and the read-ahead, which prepares listings ahead of the
+//              walk on worker threads: read_ahead.cpp (the walk's side: the
+//              open searches, a directory listed by the walk itself),
+//              listing_ahead.cpp (a listing's life cycle, its status
+//              shares, the guess of the walk's next search),
+//              read_ahead_budget.cpp (bytes, descriptors and listings
+//              held), work_queue.cpp (the queues, the workers' start,
+//              sleep, wake-up and stop), worker_thread.cpp (a thread with
+//              a small stack of its own); local_time.cpp and the zone
+//              readers (tz_file, tz_string, zone_changes, civil_time),
+//              posix_platform.cpp (drive, current directory, date).
 //   windows/   Win32: find.cpp, resolve.cpp, find_data.cpp, file_time.cpp,
 //              ansi.cpp (UTF-16 names in the code page), windows_platform.cpp.
 //   dos/       MS-DOS itself on int 21h: start.cpp (the .COM start),

@@ -15,6 +15,9 @@ constexpr std::uint8_t attr_system = 0x04;
 constexpr std::uint8_t attr_volume = 0x08;
 constexpr std::uint8_t attr_directory = 0x10;
 constexpr std::uint8_t attr_archive = 0x20;
+// The bits that the mask of find_first selects by: an entry that carries
+// one is found only when the mask holds it.
+constexpr std::uint8_t attr_selected_by_mask = attr_hidden | attr_system | attr_volume | attr_directory;
 
 // What the platform may assume about the walk, which a platform that
 // prepares listings ahead of it (the POSIX read-ahead) uses to guess what

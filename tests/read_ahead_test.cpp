@@ -36,8 +36,11 @@ const setting settings[] = {{0, 512}, {1, 512}, {2, 1}, {3, 7}, {16, 64}, {64, 1
 
 // What the program's walk does: each directory searched as "PATH\*.*",
 // every subdirectory but the dot names entered as soon as it is met.
-void walk(const std::string &path, std::vector<std::string> &seen)
+void walk(const std::string &path, std::vector<std::string> &seen, bool settled = false)
 {
+    // Settled, the workers have done all they can before each search.
+    if (settled)
+        read_ahead_settle();
     search_record record{};
     if (!find_first((path + "\\*.*").c_str(), all_but_volume, &record)) {
         seen.push_back("failed " + path);
@@ -48,7 +51,7 @@ void walk(const std::string &path, std::vector<std::string> &seen)
                        std::to_string(record.date) + " " + std::to_string(record.time) + " " +
                        std::to_string(record.size));
         if (walk_descends(record.name, record.attribute))
-            walk(path + "\\" + record.name, seen);
+            walk(path + "\\" + record.name, seen, settled);
     } while (find_next(&record));
 }
 
@@ -429,5 +432,40 @@ TEST_F(read_ahead, descriptors_held_elsewhere_make_it_step_back_and_the_walk_fin
         for (int fd : taken)
             close(fd);
         EXPECT_EQ(seen, reference) << s.workers;
+    }
+}
+
+TEST_F(read_ahead, with_workers_settled_the_walk_lists_only_where_it_starts)
+{
+    // 241 directories of two files each, fifteen in each at two levels: as
+    // many as the read-ahead may hold, nearly.
+    make_fan_out("", 15, 2);
+    const std::size_t directories = 241;
+    const std::size_t entries = directories * 4 + (directories - 1);  // files, dots, subdirectories
+    const std::size_t root_entries = 4 + 15;
+    std::vector<std::string> reference = walk_with(settings[0]);
+    ASSERT_EQ(reference.size(), entries);
+    read_ahead_counts alone = read_ahead_counts_now();
+    EXPECT_EQ(alone.listings_ready, 0u);
+    EXPECT_EQ(alone.entries_ready, 0u);
+    EXPECT_EQ(alone.listings_here, directories);
+    EXPECT_EQ(alone.entries_here, entries);
+    for (const setting &s : settings) {
+        read_ahead_configure(s.workers, s.share);
+        std::vector<std::string> seen;
+        walk(dos_root, seen, true);
+        EXPECT_EQ(seen, reference) << s.workers;
+        read_ahead_counts taken = read_ahead_counts_now();
+        if (s.workers <= 1) {
+            EXPECT_EQ(taken.listings_here, directories) << s.workers << ": no worker";
+            EXPECT_EQ(taken.listings_ready, 0u) << s.workers;
+            continue;
+        }
+        // The walk lists the directory it starts from, and takes every
+        // other listing ready.
+        EXPECT_EQ(taken.listings_here, 1u) << s.workers << " workers";
+        EXPECT_EQ(taken.entries_here, root_entries) << s.workers << " workers";
+        EXPECT_EQ(taken.listings_ready, directories - 1) << s.workers << " workers";
+        EXPECT_EQ(taken.entries_ready, entries - root_entries) << s.workers << " workers";
     }
 }

@@ -167,8 +167,7 @@ fake_item *find_item(const char *path)
 // volume or directory entry only when the mask asks for all it carries.
 bool wanted(std::uint8_t attribute, std::uint8_t mask)
 {
-    std::uint8_t special = attr_hidden | attr_system | attr_volume | attr_directory;
-    return (attribute & special & ~mask) == 0;
+    return (attribute & attr_selected_by_mask & ~mask) == 0;
 }
 
 bool serve(search_record *record)

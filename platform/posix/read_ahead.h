@@ -11,6 +11,12 @@
 // and the descriptors its budget allows (from the limit on open files, with
 // room kept for the walk), and whatever it cannot have (a thread, memory, a
 // descriptor) makes it do less, never the walk lose an entry.
+//
+// Its rooms: this header and read_ahead.cpp, the walk's side (the open
+// searches, a directory the walk lists itself, stepping back);
+// listing_ahead.h, the listings read ahead and the guess of the walk's
+// next search; read_ahead_budget.h, what it may hold; work_queue.h, the
+// workers and their queues, and the lock discipline of them all.
 #pragma once
 
 #include <cstddef>
@@ -58,3 +64,18 @@ struct read_ahead_peaks {
     unsigned threads_bound;
 };
 read_ahead_peaks read_ahead_peaks_now();
+
+// What the searches took since the read-ahead was configured: the listings
+// it handed over ready, and those the walk's thread had to list itself,
+// with the entries the searches gave of each kind.
+struct read_ahead_counts {
+    std::size_t listings_ready;
+    std::size_t entries_ready;
+    std::size_t listings_here;
+    std::size_t entries_here;
+};
+read_ahead_counts read_ahead_counts_now();
+
+// For the tests: waits until no worker has anything more it could do, so
+// that all the read-ahead can prepare for the walk's next search is ready.
+void read_ahead_settle();

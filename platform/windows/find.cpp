@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr std::uint8_t attr_selected_by_mask =
-    attr_hidden | attr_system | attr_volume | attr_directory;
-
 // What a failed FindFirstFileExW or FindNextFileW means for the report: 0
 // where the directory is simply not there, not a directory or not to be
 // read; the host's error code where entries that are there were not given.

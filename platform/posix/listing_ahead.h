@@ -1,0 +1,144 @@
+// The listings read ahead: each directory the walk is expected to search,
+// listed by a worker before the search asks for it, its status calls
+// shared out among the workers when it is big, and its own subdirectories
+// queued once it is complete. The rule of the walk that the guess follows
+// is in predicted_child alone.
+//
+// A listing's life cycle (`state`, with every change made under the lock):
+//
+//   queued --claimed by a worker--> listing --names in--> sharing
+//   sharing --last share read--> ready          (its children queued)
+//   listing or sharing --out of bounds, a host error, dropped--> failed
+//   listed by the walk itself: sharing --> ready
+//
+// and who wants it (`owner`): the read-ahead, which counts it in its
+// budget; the walk, once a search has taken it or listed it itself, which
+// keeps it outside the budget; nobody, once dropped (passed by the walk,
+// or its search closed), when what no thread works on is freed at once and
+// a worker at it stops at its next moment with the lock.
+//
+// Between those moments a thread touches only what it has claimed: the
+// worker that claims a queued listing owns its `directory` and `entries`;
+// once it is sharing, each share's range of entries belongs to the thread
+// that claimed it and the descriptor is only read; the thread that reads
+// the last share owns the whole listing again until it is ready, and from
+// then on only the walk's thread touches it. A listing is kept alive by the
+// references of its parent's children, the queues, the open searches and
+// any thread working on it, and freed with the last of them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/listing.h"
+#include "platform/posix/directory_read.h"
+#include "platform/posix/read_ahead.h"
+#include "platform/posix/read_ahead_budget.h"
+#include "platform/posix/work_queue.h"
+
+// The directory that the paths of listings below it are resolved from: the
+// one a search by a full path opened. Closed with the last user.
+struct anchor_directory {
+    directory_handle directory;
+    explicit anchor_directory(int descriptor) { directory.fd = descriptor; }
+    anchor_directory(const anchor_directory &) = delete;
+    anchor_directory &operator=(const anchor_directory &) = delete;
+    ~anchor_directory() { close_directory(directory); }
+};
+
+// Where a search's directory is: its DOS path up to its last separator,
+// and the anchor that stands for the first `anchor_length` bytes of it.
+struct search_place {
+    std::string dos;
+    std::shared_ptr<anchor_directory> anchor;
+    std::size_t anchor_length = 0;
+};
+
+enum class listing_state { queued, listing, sharing, ready, failed };
+enum class listing_owner { read_ahead, walk, nobody };
+
+struct listed_directory {
+    // Set before it is shared, then only read.
+    search_place place;
+    std::vector<std::uint32_t> order;  // its place in depth-first order
+    std::size_t shell = 0;             // counted in the budget's shell_bytes
+
+    // Guarded by the lock.
+    listing_state state = listing_state::queued;
+    listing_owner owner = listing_owner::read_ahead;
+    budget_hold hold;
+    std::size_t shares = 0;
+    std::size_t next_share = 0;
+    std::size_t shares_left = 0;
+    std::vector<listing_ref> children;  // read ahead, in the order of their names
+    std::size_t passed = 0;             // the children before it are gone
+
+    // As the life cycle says.
+    directory_handle directory;  // a worker's, read ahead; closed when finished
+    int status_from = -1;        // what its status is read relative to
+    listing_buffer entries;
+
+    ~listed_directory();
+};
+
+// Everything the read-ahead's threads share.
+struct read_ahead_state {
+    work_queue queue;
+    read_ahead_budget budget;
+    std::size_t share_size = 512;  // set only while no worker runs
+    read_ahead_bounds test_bounds{~std::size_t{0}, ~0u, ~0u};  // for the next configuration
+    read_ahead_peaks configured_bounds{};  // the peaks' bounds, as configured
+};
+
+// Never destroyed: workers may still be waiting on it as the program exits.
+read_ahead_state &read_ahead();
+
+// Whether `a` comes after `b` in the walk, which orders the queues.
+bool later_in_walk(const listed_directory &a, const listed_directory &b);
+
+// The walk's rule (platform.h): the name of the child of the open search
+// `parent_dos` that a search of `pattern`, whose directory is its first
+// `directory_length` bytes, asks for, in `*name` and `*length`. False for
+// any other search, which is not read ahead.
+bool predicted_child(const char *pattern, std::size_t directory_length, const std::string &parent_dos,
+                     const char **name, std::size_t *length);
+
+// The listing of `parent`'s child `name` prepared by the read-ahead, waited
+// for if a worker is at it; null when there is none to take, and the walk
+// lists the directory itself.
+listing_ref take_prepared(read_ahead_state &s, listed_directory &parent, const char *name,
+                          std::size_t length);
+
+// A directory the walk's thread listed itself (its names in `entries`,
+// sorted), at `place`, its status read relative to `status_from`: its
+// status shared out among the workers when it is big, its subdirectories
+// queued for reading ahead. Returns it complete; `status_from` stays the
+// caller's.
+listing_ref listed_by_walk(read_ahead_state &s, search_place &&place, int status_from,
+                           listing_buffer &entries, std::uint32_t unpredicted);
+
+// Drops a listing and everything read ahead below it.
+void drop_listing(read_ahead_state &s, listed_directory &d);
+
+// Drops what was read ahead below `d`, `d` itself kept.
+void drop_children(read_ahead_state &s, const guard &held, listed_directory &d);
+
+// Whether the read-ahead holds anything: memory, a descriptor, a thread.
+bool holds_anything(read_ahead_state &s);
+
+// Ends the workers and finishes the listings that were sharing (their
+// unclaimed shares read here, or only counted for those dropped), so that
+// each gives back what it holds.
+void stop_read_ahead(read_ahead_state &s);
+
+// The read-ahead stops for good: no more bounds, no more workers.
+void close_read_ahead(read_ahead_state &s, const guard &held);
+
+// Starts afresh with at most `workers` workers (as workers_for says) and
+// shares of `share_size` entries, within the bounds of the host and the
+// tests' bounds. No search may be open. False when that leaves no worker:
+// nothing of the read-ahead is in use then.
+bool configure_read_ahead(read_ahead_state &s, unsigned workers, std::size_t share_size);

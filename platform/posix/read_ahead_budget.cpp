@@ -1,0 +1,127 @@
+#include "platform/posix/read_ahead_budget.h"
+
+#include <sys/resource.h>
+
+namespace {
+
+// What the walk may need open besides the read-ahead's: the standard
+// streams, the directory a search starts from, the one it is listing, the
+// second that a lookup without case reads, the zone file, and some spare.
+constexpr unsigned descriptors_for_walk = 10;
+
+}  // namespace
+
+unsigned descriptor_budget(unsigned workers)
+{
+    unsigned useful = 3 * workers;
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return useful;
+    if (limit.rlim_cur <= descriptors_for_walk)
+        return 0;
+    rlim_t room = limit.rlim_cur - descriptors_for_walk;
+    return room < useful ? static_cast<unsigned>(room) : useful;
+}
+
+void budget_reset(read_ahead_budget &b, std::size_t bytes_bound, unsigned descriptors_bound)
+{
+    b.bytes_bound = bytes_bound;
+    b.descriptors_bound = descriptors_bound;
+    b.peak_bytes = 0;
+    b.peak_descriptors = 0;
+}
+
+std::size_t bytes_held(const read_ahead_budget &b)
+{
+    return b.listing_bytes + b.shell_bytes.load(std::memory_order_relaxed);
+}
+
+bool budget_open(const read_ahead_budget &b) { return b.bytes_bound > 0 && b.descriptors_bound > 0; }
+
+bool room_to_list(const read_ahead_budget &b)
+{
+    return b.listings_held < listings_bound && b.descriptors_held < b.descriptors_bound &&
+           bytes_held(b) + start_room <= b.bytes_bound;
+}
+
+bool bytes_fit(const read_ahead_budget &b, std::size_t more)
+{
+    return bytes_held(b) + more <= b.bytes_bound;
+}
+
+bool room_freed(const read_ahead_budget &b)
+{
+    return b.descriptors_held < b.descriptors_bound && b.listings_held <= listings_bound / 4 * 3 &&
+           bytes_held(b) <= b.bytes_bound / 4 * 3;
+}
+
+void note_peaks(read_ahead_budget &b)
+{
+    std::size_t bytes = bytes_held(b);
+    if (bytes > b.peak_bytes)
+        b.peak_bytes = bytes;
+    if (b.descriptors_held > b.peak_descriptors)
+        b.peak_descriptors = b.descriptors_held;
+}
+
+bool take_descriptor(read_ahead_budget &b, budget_hold *hold)
+{
+    if (b.descriptors_held >= b.descriptors_bound)
+        return false;
+    ++b.descriptors_held;
+    if (hold != nullptr)
+        hold->descriptor = true;
+    note_peaks(b);
+    return true;
+}
+
+bool give_back_descriptor(read_ahead_budget &b, budget_hold *hold)
+{
+    if (hold != nullptr) {
+        if (!hold->descriptor)
+            return false;
+        hold->descriptor = false;
+    }
+    --b.descriptors_held;
+    return room_freed(b);
+}
+
+void hold_listing(read_ahead_budget &b, budget_hold &hold)
+{
+    take_descriptor(b, &hold);
+    hold.listing = true;
+    ++b.listings_held;
+    charge(b, hold, start_room);
+}
+
+bool charge(read_ahead_budget &b, budget_hold &hold, std::size_t bytes)
+{
+    b.listing_bytes = b.listing_bytes - hold.bytes + bytes;
+    hold.bytes = bytes;
+    note_peaks(b);
+    return bytes_held(b) + hold.bytes + 2 * sizeof(entries_block) <= b.bytes_bound;
+}
+
+bool uncharge(read_ahead_budget &b, budget_hold &hold)
+{
+    b.listing_bytes -= hold.bytes;
+    hold.bytes = 0;
+    if (hold.listing) {
+        hold.listing = false;
+        --b.listings_held;
+    }
+    return room_freed(b);
+}
+
+void lower_descriptors_bound(read_ahead_budget &b)
+{
+    b.descriptors_bound = b.descriptors_held > 1 ? b.descriptors_held - 1 : 0;
+}
+
+void halve_bytes_bound(read_ahead_budget &b) { b.bytes_bound /= 2; }
+
+void close_budget(read_ahead_budget &b)
+{
+    b.bytes_bound = 0;
+    b.descriptors_bound = 0;
+}
