@@ -107,6 +107,8 @@ void mask_each_control(char *text, std::size_t length)
             text[i] = '?';
 }
 
+}  // namespace
+
 // A name or a path may hold any byte but '/' and the terminator; a raw
 // control character would break the line or drive the terminal, so each
 // shows as '?'. Only a control character that closes the format itself (the
@@ -117,6 +119,8 @@ void mask_controls(char *text, std::size_t length, const char *format)
     bool keep_last = format_length > 0 && is_control(format[format_length - 1]);
     mask_each_control(text, keep_last && length > 0 ? length - 1 : length);
 }
+
+namespace {
 
 bool fits(int column, std::size_t length)
 {

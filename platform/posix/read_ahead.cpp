@@ -997,26 +997,6 @@ listed_directory *open_parent(shared_state &s, const char *pattern, std::size_t 
     return nullptr;
 }
 
-// Where a directory cannot be listed, what the report makes of it: 0 when
-// there is nothing to list (not there, not a directory, a link where a
-// directory was listed, a path that cannot name one, not allowed), the
-// host's code when entries that are there were not given.
-int search_error(int host_error)
-{
-    switch (host_error) {
-    case 0:
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-    case EACCES:
-    case EPERM:
-        return 0;
-    default:
-        return host_error;
-    }
-}
-
 // For a walk that has run short of memory or descriptors: the read-ahead
 // stops for good, its workers end (their stacks go back too), and all it
 // holds is dropped; the walk lists every directory itself from now on.
