@@ -419,8 +419,13 @@ churn() {
             problems=1
             break
         fi
-        local status=$run_status
-        if [ $status -ne 0 ] || [ -s "$out.err" ]; then
+        # A directory deleted between the listing of its parent and its
+        # own search is one the report leaves out, and says so: status 3,
+        # and a line for each such directory alone.
+        local status=$run_status strays
+        strays=$(grep -Evc '^morvelis: could not read C:.*\\churn\\hot\\d[0-9]+\\\*\.\*: no such directory$' "$out.err" || true)
+        if [ "$strays" != 0 ] || { [ $status -ne 0 ] && ! { [ $status -eq 3 ] && [ -s "$out.err" ]; }; } ||
+            { [ $status -eq 0 ] && [ -s "$out.err" ]; }; then
             fail churn "run $run: status $status, stderr: $(head -c 300 "$out.err")"
             problems=1
             break
