@@ -156,5 +156,13 @@ void write_failure_text(char *out, std::size_t size);
 // nowhere left to say it.
 void write_standard_error(const char *text, std::size_t length);
 
+// Runs the program (morvelis_main) on the argument vector on a stack the
+// program maps itself, as deep as the deepest walk needs whatever the limit
+// on the process's stack, and sets `*status` to its status. False, with
+// nothing run, where the host cannot (no memory, no thread) or need not (a
+// stack fixed when the program is built, on Windows and MS-DOS): the caller
+// then runs it where it is.
+bool run_on_own_stack(int argc, const char *const *argv, int *status);
+
 // Ends the program at once with `status`, nothing more flushed.
 [[noreturn]] void end_program(int status);

@@ -30,5 +30,10 @@ unsigned usable_cpus();
 // the host cannot make one (no memory, no threads left).
 bool start_worker_thread(worker_thread *worker, void *(*body)(void *));
 
-// Waits for the thread to end, then frees its stack.
+// Starts `body(argument)` on a new thread whose stack of `stack_size` bytes
+// the program maps itself, with a guard page below; false as above.
+bool start_thread_on_own_stack(worker_thread *thread, void *(*body)(void *), void *argument,
+                               std::size_t stack_size);
+
+// Waits for the thread to end, then frees its stack (either kind).
 void join_worker_thread(worker_thread *worker);

@@ -734,6 +734,19 @@ limits_address_space_and_stack() {
     limits_fan_run "as=$((16 << 20)) MORVELIS_THREADS=0" as=16MiB
     limits_fan_run "stack=$((32 << 10)) default" stack=32KiB
     limits_fan_run "stack=$((32 << 10)) MORVELIS_THREADS=0" stack=32KiB
+    # The walk runs on a stack of the program's own: the limit on the
+    # process's stack no longer matters to it, down to the 16 KiB below
+    # which the host's loader itself cannot start a program. The deepest
+    # chain (limits_open_files made it) and the fan died of SIGSEGV once
+    # below 48 and 20 KiB.
+    limits_fan_run "stack=$((16 << 10)) default" stack=16KiB
+    limits_fan_run "stack=$((16 << 10)) MORVELIS_THREADS=0" stack=16KiB
+    for run in default MORVELIS_THREADS=0; do
+        local threads=()
+        [ "$run" != default ] && threads=(env "$run")
+        run_program "$root/lim/z.actual" "$root/lim" prlimit --stack=$((16 << 10)) "${threads[@]}" -- "z\\"
+        limits_check "limits-deepest-stack=16KiB-${run#MORVELIS_}" limits-deepest-nofile-16 "$root/lim/z.actual"
+    done
     # A listing that needs more than the address space allows: 100,000
     # names of 200 bytes, 20 MB of names as 1,000,000 names of 8.3 would
     # hold. It cannot be made in 32 MiB, and says so.
