@@ -868,8 +868,88 @@ resource_limits() {
 }
 # ---- Resource limits: end -------------------------------------------------
 
+# ---- Injected faults ------------------------------------------------------
+# Each call the walk makes to read a directory (the status of an entry, the
+# open of a directory, the reading of its names), failed once with each
+# error, at every place in the run it is called, by strace, with the
+# read-ahead on and off. Whatever fails, the report is whole with status 0,
+# or the program says on standard error what it left out and ends with
+# status 3: never status 0 with files missing (a failed status read once
+# dropped an entry, or a whole subtree, so). ENOENT on a status read is no
+# fault: the entry is gone. Calls the loader makes count too; a program the
+# loader could not start (127) has said so.
+injected_faults() {
+    if [ "$order" != us ]; then
+        skip injected-faults "the eu program walks with the same code; run with the us one"
+        return
+    fi
+    if ! command -v strace >/dev/null; then
+        skip injected-faults "no strace here (apt-get install strace)"
+        return
+    fi
+    if ! strace -f -qq -o /dev/null true 2>/dev/null; then
+        skip injected-faults "strace cannot trace here (ptrace not allowed)"
+        return
+    fi
+    file inj/a.txt "1988-08-01 10:00:00" 1
+    file inj/sub/b.txt "1988-08-01 10:00:00" 2
+    file inj/sub/deeper/c.txt "1988-08-01 10:00:00" 3
+    file inj/sub/deeper/d.txt "1988-08-01 10:00:00" 4
+    file inj/z/e.txt "1988-08-01 10:00:00" 5
+    local whole=$root/inj.whole out=$root/inj.out
+    bounded "$whole" "$whole.err" "$root" env MORVELIS_THREADS=0 "$program" "$dos_root\\inj"
+    if run_failed injected-faults || [ "$run_status" != 0 ] || [ -s "$whole.err" ]; then
+        fail injected-faults "the run without faults: status $run_status, $(head -c 200 "$whole.err")"
+        return
+    fi
+    local row call errors error threads count n runs=0 whole_runs=0 said_runs=0 bad=0
+    # call  errors  (each row once with the read-ahead on, once off)
+    local table=(
+        "newfstatat EIO,ESTALE,ENOMEM,EMFILE,ENFILE,EINTR,EACCES"
+        "openat EIO,ENOMEM,EMFILE,ENFILE,EINTR,EACCES,ENOENT"
+        "openat2 EIO,ENOMEM,EMFILE,EACCES,ENOENT"
+        "getdents64 EIO,ENOMEM,EINTR"
+        "fstat EIO,ENOMEM"
+    )
+    for row in "${table[@]}"; do
+        read -r call errors <<<"$row"
+        for threads in 0 4; do
+            # How often the run makes the call, then a fault at each.
+            (cd "$root" && MORVELIS_THREADS=$threads strace -f -qq -c -e trace="$call" -o "$root/inj.count" \
+                "$program" "$dos_root\\inj" >/dev/null 2>&1) || true
+            count=$(awk -v c="$call" '$NF == c { print $4 }' "$root/inj.count")
+            [ -n "$count" ] || count=0
+            for error in ${errors//,/ }; do
+                for n in $(seq 1 "$count"); do
+                    runs=$((runs + 1))
+                    bounded "$out" "$out.err" "$root" env MORVELIS_THREADS=$threads strace -f -qq -o /dev/null \
+                        -e trace="$call" -e inject="$call:error=$error:when=$n" "$program" "$dos_root\\inj"
+                    if run_failed injected-faults; then
+                        return
+                    elif [ "$run_status" = 0 ] && cmp -s "$out" "$whole" && [ ! -s "$out.err" ]; then
+                        whole_runs=$((whole_runs + 1))
+                    elif { [ "$run_status" = 3 ] || [ "$run_status" = 127 ]; } && [ -s "$out.err" ]; then
+                        said_runs=$((said_runs + 1))
+                    else
+                        bad=$((bad + 1))
+                        [ $bad -le 5 ] && echo "  $call $error at $n, $threads threads: status $run_status," \
+                            "$(diff "$whole" "$out" | grep -c '^[<>]' || true) lines differ, stderr: $(head -c 200 "$out.err")"
+                    fi
+                done
+            done
+        done
+    done
+    if [ $bad != 0 ]; then
+        fail injected-faults "$bad of $runs runs ended otherwise (above)"
+    else
+        pass injected-faults "$runs runs: $whole_runs whole with status 0, $said_runs said on standard error with status 3 (or 127, the loader)"
+    fi
+}
+# ---- Injected faults: end -------------------------------------------------
+
 for case_function in permissions control_characters odd_names links special_files huge_directory \
-    deep_chain churn swapped_link times zone_changes_twice working_directory closed_pipe resource_limits; do
+    deep_chain churn swapped_link times zone_changes_twice working_directory closed_pipe resource_limits \
+    injected_faults; do
     run_case $case_function
 done
 
