@@ -735,17 +735,17 @@ limits_address_space_and_stack() {
     limits_fan_run "stack=$((32 << 10)) default" stack=32KiB
     limits_fan_run "stack=$((32 << 10)) MORVELIS_THREADS=0" stack=32KiB
     # The walk runs on a stack of the program's own: the limit on the
-    # process's stack no longer matters to it, down to the 16 KiB below
-    # which the host's loader itself cannot start a program. The deepest
-    # chain (limits_open_files made it) and the fan died of SIGSEGV once
-    # below 48 and 20 KiB.
-    limits_fan_run "stack=$((16 << 10)) default" stack=16KiB
-    limits_fan_run "stack=$((16 << 10)) MORVELIS_THREADS=0" stack=16KiB
+    # process's stack no longer matters to it. The deepest chain
+    # (limits_open_files made it) and the fan died of SIGSEGV once below 28
+    # and 20 KiB; below about 20 KiB the host's loader itself fails, at
+    # random, to map the C library, before the program starts.
+    limits_fan_run "stack=$((24 << 10)) default" stack=24KiB
+    limits_fan_run "stack=$((24 << 10)) MORVELIS_THREADS=0" stack=24KiB
     for run in default MORVELIS_THREADS=0; do
         local threads=()
         [ "$run" != default ] && threads=(env "$run")
-        run_program "$root/lim/z.actual" "$root/lim" prlimit --stack=$((16 << 10)) "${threads[@]}" -- "z\\"
-        limits_check "limits-deepest-stack=16KiB-${run#MORVELIS_}" limits-deepest-nofile-16 "$root/lim/z.actual"
+        run_program "$root/lim/z.actual" "$root/lim" prlimit --stack=$((24 << 10)) "${threads[@]}" -- "z\\"
+        limits_check "limits-deepest-stack=24KiB-${run#MORVELIS_}" limits-deepest-nofile-16 "$root/lim/z.actual"
     done
     # A listing that needs more than the address space allows: 100,000
     # names of 200 bytes, 20 MB of names as 1,000,000 names of 8.3 would
@@ -926,7 +926,9 @@ injected_faults() {
                         -e trace="$call" -e inject="$call:error=$error:when=$n" "$program" "$dos_root\\inj"
                     if run_failed injected-faults; then
                         return
-                    elif [ "$run_status" = 0 ] && cmp -s "$out" "$whole" && [ ! -s "$out.err" ]; then
+                    elif [ "$run_status" = 0 ] && cmp -s "$out" "$whole" &&
+                        ! grep -qv '^morvelis: the local time zone could not be read: times are in UTC$' "$out.err"; then
+                        # Whole; a failed read of the zone file (TZ=UTC) may be said.
                         whole_runs=$((whole_runs + 1))
                     elif { [ "$run_status" = 3 ] || [ "$run_status" = 127 ]; } && [ -s "$out.err" ]; then
                         said_runs=$((said_runs + 1))
