@@ -10,11 +10,7 @@ namespace {
 // The deepest walk a DOS path allows (38 levels, each a path buffer and a
 // search record, and the host calls below the last) needs under 64 KiB;
 // only the pages it touches are ever used.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr std::size_t program_stack_size = std::size_t{16} << 20;  // instrumented frames are bigger
-#else
-constexpr std::size_t program_stack_size = std::size_t{1} << 20;
-#endif
+constexpr std::size_t program_stack_size = (std::size_t{1} << 20) * instrumented_stack_factor;
 
 struct program_run {
     int argc;

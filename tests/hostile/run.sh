@@ -915,14 +915,17 @@ injected_faults() {
         read -r call errors <<<"$row"
         for threads in 0 4; do
             # How often the run makes the call, then a fault at each.
-            (cd "$root" && MORVELIS_THREADS=$threads strace -f -qq -c -e trace="$call" -o "$root/inj.count" \
+            (cd "$root" && MORVELIS_THREADS=$threads ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+                strace -f -qq -c -e trace="$call" -o "$root/inj.count" \
                 "$program" "$dos_root\\inj" >/dev/null 2>&1) || true
             count=$(awk -v c="$call" '$NF == c { print $4 }' "$root/inj.count")
             [ -n "$count" ] || count=0
             for error in ${errors//,/ }; do
                 for n in $(seq 1 "$count"); do
                     runs=$((runs + 1))
-                    bounded "$out" "$out.err" "$root" env MORVELIS_THREADS=$threads strace -f -qq -o /dev/null \
+                    # LeakSanitizer cannot run under ptrace.
+                    bounded "$out" "$out.err" "$root" env MORVELIS_THREADS=$threads \
+                        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -qq -o /dev/null \
                         -e trace="$call" -e inject="$call:error=$error:when=$n" "$program" "$dos_root\\inj"
                     if run_failed injected-faults; then
                         return
