@@ -887,6 +887,10 @@ injected_faults() {
         skip injected-faults "no strace here (apt-get install strace)"
         return
     fi
+    if grep -qa __tsan_init "$program"; then
+        skip injected-faults "ThreadSanitizer's runtime makes calls of its own, and slowly; the other builds inject"
+        return
+    fi
     if ! strace -f -qq -o /dev/null true 2>/dev/null; then
         skip injected-faults "strace cannot trace here (ptrace not allowed)"
         return
