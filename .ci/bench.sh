@@ -2,6 +2,11 @@
 # Prove that the benchmark works: tree (c), one run of each command, nothing
 # timed or compared against a goal.  Fails if morvelis does not report exactly
 # the files and bytes that find reports, or if the two floors disagree.
+#
+#   .ci/bench.sh [--linux-build DIR]
+#
+# --linux-build names a Release build that already holds morvelis-us (as
+# .ci/run has made build/); without it the program is built here.
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -20,6 +25,11 @@ fi
 
 work=$(mktemp -d /tmp/mvb-ci.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-cmake -S "$repo" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DMORVELIS_TESTS=OFF
-cmake --build "$work/build" -j"$(nproc)" --target morvelis-us
-bash "$repo/bench/run.sh" --quick --root "$work/t" --build "$work/build" --out "$work/results"
+if [ "${1:-}" = --linux-build ]; then
+    build=$(cd "$2" && pwd)
+else
+    build=$work/build
+    cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMORVELIS_TESTS=OFF
+    cmake --build "$build" -j"$(nproc)" --target morvelis-us
+fi
+bash "$repo/bench/run.sh" --quick --root "$work/t" --build "$build" --out "$work/results"

@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
 # The MS-DOS programs: built with the host's g++ (-m16), the host tests of
-# their C functions, every DOSBox case on FAT images with both programs
-# (tests/dos/run.sh, one tree also against the Linux programs), then the
-# .zip made and checked. Installs its own packages when run as root (a
+# their C functions, every DOS case on FAT images with both programs in
+# DOSBox and in FreeDOS under qemu (tests/dos/run.sh, one tree also against
+# the Linux programs; FreeDOS boots a copy of ../shared/freedos's diskette,
+# or of MORVELIS_FREEDOS_IMAGE, and is skipped where there is none), then
+# the .zip made and checked. Installs its own packages when run as root (a
 # fresh Debian 12 machine); elsewhere they must already be there. Prints a
 # summary; exits non-zero on any failure.
+#
+#   .ci/dos.sh [--linux-build DIR]
+#
+# --linux-build names a Release build of the Linux programs and their tests
+# that is already made (as .ci/run has made build/); without it they are
+# built here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export DEBIAN_FRONTEND=noninteractive
 jobs=$(nproc)
 build=build-dos
 linux_build=build-dos-linux
+linux_built=false
+if [ "${1:-}" = --linux-build ]; then
+    linux_build=$2
+    linux_built=true
+fi
 started=$SECONDS
 mark=$SECONDS
 timings=()
@@ -34,7 +47,7 @@ if [ "$(id -u)" -eq 0 ]; then
     # Another apt run on the same machine may hold the lock for a while.
     apt-get -o DPkg::Lock::Timeout=600 update -qq
     apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends \
-        cmake make g++ binutils libgtest-dev dosbox mtools coreutils diffutils grep sed >/dev/null
+        cmake make g++ binutils libgtest-dev dosbox faketime mtools qemu-system-x86 coreutils diffutils grep sed >/dev/null
 fi
 took packages
 
@@ -55,23 +68,29 @@ done
 took "DOS build"
 
 echo "== the Linux programs, to compare with, and the tests of the DOS C functions"
-cmake -S . -B "$linux_build" -DCMAKE_BUILD_TYPE=Release -DMORVELIS_TESTS=ON
-cmake --build "$linux_build" -j"$jobs" --target morvelis-us morvelis-eu morvelis_dos_libc_tests
+if ! $linux_built; then
+    cmake -S . -B "$linux_build" -DCMAKE_BUILD_TYPE=Release -DMORVELIS_TESTS=ON
+    cmake --build "$linux_build" -j"$jobs" --target morvelis-us morvelis-eu morvelis_dos_libc_tests
+fi
 "$linux_build/tests/morvelis_dos_libc_tests" --gtest_brief=1
 results+=("PASS: the DOS C functions and 64-bit divisions agree with the host's")
 took "Linux build, host tests"
 
-echo "== DOSBox cases"
-if bash tests/dos/run.sh "$build" --linux "$linux_build" | tee "$build/dosbox-cases.log"; then
-    results+=("PASS: DOSBox cases: $(tail -1 "$build/dosbox-cases.log")")
-    results+=("      $(grep 'stack of the deepest walk' "$build/dosbox-cases.log")")
+echo "== DOS cases: DOSBox, FreeDOS"
+log=$build/dos-cases.log
+cases_passed=yes
+bash tests/dos/run.sh "$build" --linux "$linux_build" | tee "$log" || cases_passed=no
+if [ $cases_passed = yes ]; then
+    results+=("PASS: DOS cases: $(tail -1 "$log")")
 else
-    results+=("FAIL: DOSBox cases: $(tail -1 "$build/dosbox-cases.log")")
-    while IFS= read -r line; do results+=("      $line"); done < <(grep '^FAIL' "$build/dosbox-cases.log" || true)
-    took "DOSBox cases"
-    exit 1
+    results+=("FAIL: DOS cases: $(tail -1 "$log")")
+    while IFS= read -r line; do results+=("      $line"); done < <(grep '^FAIL' "$log" || true)
 fi
-took "DOSBox cases"
+while IFS= read -r line; do results+=("      $line"); done < <(grep -e 'stack of the deepest walk' -e ' run (' "$log" | sed 's/^ok *//' || true)
+skipped=$(grep -c '^skip' "$log" || true)
+[ "$skipped" -eq 0 ] || results+=("SKIP: $skipped cases: $(grep -m1 '^skip' "$log" | sed 's/^[^:]*: //')")
+took "DOS cases"
+[ $cases_passed = yes ] || exit 1
 
 echo "== the .zip"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")

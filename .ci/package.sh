@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Packaging check: the manual pages render without warnings; a Release build
-# gives a .deb and a .tar.gz; lintian finds no error in the .deb; the .deb
-# installs, both installed programs report on a small tree, man finds both
-# pages, and the package removes cleanly; `cmake --install` honours
-# CMAKE_INSTALL_PREFIX and DESTDIR.
+# gives a .deb and a .tar.gz; lintian finds no error and no missing hardening
+# in the .deb, nor in one built as README.md says, without dpkg-buildflags;
+# the .deb installs, both installed programs report on a small tree, man
+# finds the three pages, and the package removes cleanly; `cmake --install`
+# honours CMAKE_INSTALL_PREFIX and DESTDIR.
 #
 # Run as root on Debian from anywhere in a clone: it installs what it lacks
 # with apt-get, and installs and removes the package `morvelis`.
@@ -50,7 +51,7 @@ cleanup() {
 trap cleanup EXIT
 
 step "manual pages"
-pages=(docs/man/morvelis-us.1 docs/man/morvelis-eu.1)
+pages=(docs/man/morvelis-us.1 docs/man/morvelis-eu.1 docs/man/morvelis.7)
 for page in "${pages[@]}"; do
     warnings=$(groff -man -ww -z "$page" 2>&1)
     [ -z "$warnings" ] || fail "groff -man -ww -z $page:"$'\n'"$warnings"
@@ -95,19 +96,41 @@ tar -tzvf "$tgz"
 top=$(basename "$tgz" .tar.gz)
 archived=$(tar -tzf "$tgz")
 for file in bin/morvelis-us bin/morvelis-eu share/man/man1/morvelis-us.1.gz \
-        share/man/man1/morvelis-eu.1.gz share/doc/morvelis/copyright; do
+        share/man/man1/morvelis-eu.1.gz share/man/man7/morvelis.7.gz \
+        share/doc/morvelis/copyright; do
     grep -qxF "$top/$file" <<<"$archived" || fail "$tgz lacks $top/$file"
 done
 
+# $1 a .deb: lintian's tags, none of them an error or a hardening tag (those
+# are of severity info, which only --display-info shows).
+lint() {
+    local output
+    output=$(lintian --display-info --pedantic --fail-on none "$1" 2>&1) || fail "lintian did not run:"$'\n'"$output"
+    echo "${output:-no tags}"
+    if grep -q '^E: ' <<<"$output"; then
+        fail "lintian reports errors in $1"
+    fi
+    if grep -q ' hardening-' <<<"$output"; then
+        fail "lintian finds hardening missing in $1"
+    fi
+}
+
 step "lintian"
-lintian_output=$(lintian --display-info --fail-on none "$deb" 2>&1) || fail "lintian did not run:"$'\n'"$lintian_output"
-echo "${lintian_output:-no tags}"
-if grep -q '^E: ' <<<"$lintian_output"; then
-    fail "lintian reports errors"
-fi
+lint "$deb"
+
+step "lintian on a .deb built as README.md says, without dpkg-buildflags"
+readme_build=$scratch/build-readme
+(
+    unset DEB_BUILD_MAINT_OPTIONS
+    cmake -S . -B "$readme_build" -DCMAKE_BUILD_TYPE=Release -DMORVELIS_TESTS=OFF >/dev/null
+    cmake --build "$readme_build" --parallel "$(nproc)" >/dev/null
+    cd "$readme_build" && cpack -G DEB >/dev/null
+)
+lint "$readme_build/$(basename "$deb")"
 
 step "dpkg -i"
 dpkg -i --path-include='/usr/share/man/man1/morvelis-*' \
+    --path-include='/usr/share/man/man7/morvelis.7.gz' \
     --path-include='/usr/share/doc/morvelis/*' "$deb"
 installed=yes
 for program in morvelis-us morvelis-eu; do
@@ -167,17 +190,18 @@ run morvelis-eu 0
 grep -qF "<dd/mm/yy>" "$scratch/out" || fail "morvelis-eu usage without <dd/mm/yy>"
 
 step "man"
-for program in morvelis-us morvelis-eu; do
-    page=$(man -w "$program")
+for name in morvelis-us.1 morvelis-eu.1 morvelis.7; do
+    page=$(man -w "${name%.*}")
     echo "$page"
-    [ "$page" = "/usr/share/man/man1/$program.1.gz" ] || fail "man -w $program gives $page"
-    MANWIDTH=80 man -P cat "$program" >/dev/null
+    [ "$page" = "/usr/share/man/man${name##*.}/$name.gz" ] || fail "man -w ${name%.*} gives $page"
+    MANWIDTH=80 man -P cat "${name%.*}" >/dev/null
 done
 
 step "dpkg -r"
 dpkg -r morvelis
 installed=no
-for path in /usr/bin/morvelis-us /usr/bin/morvelis-eu /usr/share/man/man1/morvelis-us.1.gz; do
+for path in /usr/bin/morvelis-us /usr/bin/morvelis-eu /usr/share/man/man1/morvelis-us.1.gz \
+        /usr/share/man/man7/morvelis.7.gz; do
     [ ! -e "$path" ] || fail "$path is still there after dpkg -r"
 done
 
@@ -191,7 +215,8 @@ printf '%s\n' \
     ./opt/morvelis/bin/morvelis-us \
     ./opt/morvelis/share/doc/morvelis/copyright \
     ./opt/morvelis/share/man/man1/morvelis-eu.1.gz \
-    ./opt/morvelis/share/man/man1/morvelis-us.1.gz >"$scratch/expected"
+    ./opt/morvelis/share/man/man1/morvelis-us.1.gz \
+    ./opt/morvelis/share/man/man7/morvelis.7.gz >"$scratch/expected"
 diff -u "$scratch/expected" "$scratch/installed" || fail "cmake --install laid out other files"
 "$stage/opt/morvelis/bin/morvelis-us" >/dev/null || fail "the staged morvelis-us does not run"
 [ "$(MANPATH=$stage/opt/morvelis/share/man man -w morvelis-eu)" = \

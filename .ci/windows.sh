@@ -4,12 +4,22 @@
 # Linux programs' on the same tree), then the .zip is made and checked.
 # Installs its own packages when run as root (a fresh Debian 12 machine);
 # elsewhere they must already be there. Exits non-zero on any failure.
+#
+#   .ci/windows.sh [--linux-build DIR]
+#
+# --linux-build names a Release build of the Linux programs that is already
+# made (as .ci/run has made build/); without it they are built here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export DEBIAN_FRONTEND=noninteractive
 jobs=$(nproc)
 build=build-windows
 linux_build=build-windows-linux
+linux_built=false
+if [ "${1:-}" = --linux-build ]; then
+    linux_build=$2
+    linux_built=true
+fi
 started=$SECONDS
 mark=$SECONDS
 timings=()
@@ -63,8 +73,13 @@ cmake --build "$build" -j"$jobs"
 took "cross-build"
 
 echo "== the Linux programs, to compare with"
-cmake -S . -B "$linux_build" -DCMAKE_BUILD_TYPE=Release -DMORVELIS_TESTS=OFF
-cmake --build "$linux_build" -j"$jobs" --target morvelis-us morvelis-eu
+if ! $linux_built; then
+    cmake -S . -B "$linux_build" -DCMAKE_BUILD_TYPE=Release -DMORVELIS_TESTS=OFF
+    cmake --build "$linux_build" -j"$jobs" --target morvelis-us morvelis-eu
+fi
+for order in us eu; do
+    [ -x "$linux_build/morvelis-$order" ] || { echo "no $linux_build/morvelis-$order" >&2; exit 1; }
+done
 took "Linux programs"
 
 echo "== wine prefix"
@@ -102,7 +117,7 @@ rm -f "$build"/morvelis-*.zip
 (cd "$build" && cpack -G ZIP)
 zip=$build/$package.zip
 [ -f "$zip" ] || { echo "cpack made no $zip" >&2; exit 1; }
-expected_contents=$(printf '%s\n' COPYRIGHT.txt README.md WINDOWS.md morvelis-eu.exe morvelis-us.exe |
+expected_contents=$(printf '%s\n' COPYRIGHT.TXT README.TXT morvelis-eu.exe morvelis-us.exe |
     sed "s|^|$package/|")
 contents=$(cmake -E tar tf "$zip" | grep -v '/$' | LC_ALL=C sort)
 if [ "$contents" != "$expected_contents" ]; then
@@ -115,8 +130,9 @@ fi
 unpacked=$WINEPREFIX/drive_c/unpacked
 mkdir -p "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "$OLDPWD/$zip")
-cmp "$unpacked/$package/README.md" README.md
-cmp "$unpacked/$package/WINDOWS.md" docs/windows.md
+# The texts are their sources with every line ending in CR LF.
+cmp <(sed 's/$/\r/' docs/windows-readme.txt) "$unpacked/$package/README.TXT"
+cmp <(sed 's/$/\r/' cmake/debian/copyright) "$unpacked/$package/COPYRIGHT.TXT"
 # The unpacked programs run where they land and print their usage.
 for order in us eu; do
     (cd "$unpacked/$package" && wine "morvelis-$order.exe") </dev/null >"$unpacked/usage-$order.out"

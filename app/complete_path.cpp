@@ -27,7 +27,7 @@ void print_message(const char *message, const char *text)
 // message printed, where it cannot be used as it is.
 bool current_directory_of(char letter, char *directory)
 {
-    int upper = letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter;
+    int upper = upper_case(letter);
     std::size_t length = 0;
     host_directory[0] = '\0';
     directory_status status =

@@ -13,13 +13,18 @@
 //   scan_numbers.cpp   the numbers of those arguments, as typed.
 //   header.cpp         the header line and its filler line.
 //
-// report/ - the walk and its lines; it reads the settings.
+// report/ - the walk and its lines; it reads the settings. report.h holds
+//   what the front end and the walk use.
 //   settings.cpp/.h    threshold, start_path, path_has_wildcards.
-//   date_order.h       month first or day first, fixed by the build.
+//   date_order.h       month first or day first: date_order_us.cpp or
+//                      date_order_eu.cpp, the one object by which the two
+//                      programs differ.
 //   scan_directory.cpp the depth-first walk: one search per level, a line
 //                      per selected file or failed search, the totals.
 //   select.cpp/.h      an entry's packed stamp against the threshold.
-//   report_line.cpp    the 78-column line, written at columns and flushed.
+//   report_line.cpp    the 78-column line, written at columns and flushed;
+//                      a file line composed field after field on the
+//                      directory's kept start. report_line.h: its writers.
 //   total.cpp          the sum of the sizes, exact in 128 bits.
 //   output.cpp/.h      standard output in blocks, standard error, and the
 //                      end of a run whose report could not be written.

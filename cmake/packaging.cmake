@@ -1,8 +1,10 @@
 # Install rules and packages. On POSIX hosts: the two programs in bin/, their
-# manual pages in share/man/man1/, the copyright in share/doc/morvelis/; CPack
+# manual pages in share/man/man1/, the package's page in share/man/man7/, the
+# copyright in share/doc/morvelis/; CPack
 # makes a Debian package (DEB) and a .tar.gz (TGZ). On Windows: a .zip with
-# both programs, the README and the notes on Windows at its top. On MS-DOS:
-# a .zip with the two .COM programs and README.TXT, 8.3 names at its top.
+# both programs, README.TXT for Windows users and the copyright at its top.
+# On MS-DOS: a .zip with the two .COM programs and README.TXT, 8.3 names at
+# its top. The texts of both .zip files are in DOS's text form.
 include(GNUInstallDirs)
 
 set(morvelis_programs morvelis-us morvelis-eu)
@@ -31,19 +33,30 @@ month/day/year and morvelis-eu day/month/year.]=])
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_GENERATOR "")
 
+# Writes each source text, given as SOURCE NAME pairs, into packaging/NAME
+# in DOS's text form (CR LF, printable ASCII), as target TARGET builds.
+function(morvelis_dos_texts target)
+  set(outputs)
+  while(ARGN)
+    list(POP_FRONT ARGN source name)
+    set(output ${PROJECT_BINARY_DIR}/packaging/${name})
+    add_custom_command(
+      OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -DINPUT=${source} -DOUTPUT=${output}
+              -P ${PROJECT_SOURCE_DIR}/cmake/dos_text.cmake
+      DEPENDS ${source} ${PROJECT_SOURCE_DIR}/cmake/dos_text.cmake
+      COMMENT "Writing ${name}"
+      VERBATIM)
+    list(APPEND outputs ${output})
+  endwhile()
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+endfunction()
+
 if(MORVELIS_DOS)
-  # The notes on DOS are the README, in DOS form.
-  set(morvelis_dos_readme ${PROJECT_BINARY_DIR}/packaging/README.TXT)
-  add_custom_command(
-    OUTPUT ${morvelis_dos_readme}
-    COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/docs/dos.md
-            -DOUTPUT=${morvelis_dos_readme} -P ${PROJECT_SOURCE_DIR}/cmake/dos_text.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/docs/dos.md ${PROJECT_SOURCE_DIR}/cmake/dos_text.cmake
-    COMMENT "Writing README.TXT"
-    VERBATIM)
-  add_custom_target(morvelis_dos_readme ALL DEPENDS ${morvelis_dos_readme})
+  # The notes on DOS are the README.
+  morvelis_dos_texts(morvelis_dos_readme ${PROJECT_SOURCE_DIR}/docs/dos.md README.TXT)
   install(FILES ${PROJECT_BINARY_DIR}/MORV-US.COM ${PROJECT_BINARY_DIR}/MORV-EU.COM
-    ${morvelis_dos_readme} DESTINATION .)
+    ${PROJECT_BINARY_DIR}/packaging/README.TXT DESTINATION .)
 
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME morvelis-${PROJECT_VERSION}-dos)
@@ -53,10 +66,14 @@ if(MORVELIS_DOS)
   set(CPACK_STRIP_FILES OFF)
 elseif(WIN32)
   # Unpacked and run where it lands: no bin/ or share/ to dig through.
+  # README.md is for building on Debian; a Windows user gets notes of
+  # their own, as Notepad and type show them.
   install(TARGETS ${morvelis_programs} RUNTIME DESTINATION .)
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
-  install(FILES ${PROJECT_SOURCE_DIR}/docs/windows.md DESTINATION . RENAME WINDOWS.md)
-  install(FILES ${morvelis_debian_dir}/copyright DESTINATION . RENAME COPYRIGHT.txt)
+  morvelis_dos_texts(morvelis_windows_texts
+    ${PROJECT_SOURCE_DIR}/docs/windows-readme.txt README.TXT
+    ${morvelis_debian_dir}/copyright COPYRIGHT.TXT)
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/README.TXT
+    ${PROJECT_BINARY_DIR}/packaging/COPYRIGHT.TXT DESTINATION .)
 
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(morvelis_windows_arch win64)
@@ -75,6 +92,7 @@ else()
   foreach(source IN ITEMS
       ${PROJECT_SOURCE_DIR}/docs/man/morvelis-us.1
       ${PROJECT_SOURCE_DIR}/docs/man/morvelis-eu.1
+      ${PROJECT_SOURCE_DIR}/docs/man/morvelis.7
       ${morvelis_debian_dir}/changelog)
     get_filename_component(name ${source} NAME)
     if(name STREQUAL "changelog")
@@ -96,6 +114,10 @@ else()
       ${PROJECT_BINARY_DIR}/packaging/morvelis-us.1.gz
       ${PROJECT_BINARY_DIR}/packaging/morvelis-eu.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The package's own page: no program is called morvelis, and a page in
+  # section 1 names a program.
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/morvelis.7.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man7)
   install(FILES ${morvelis_debian_dir}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
   # The Debian changelog belongs in the .deb only; CPack runs this script

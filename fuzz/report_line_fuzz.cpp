@@ -1,18 +1,19 @@
 // Composing text and numbers at arbitrary columns of report_line, filling
-// dots, writing a directory's prepared line start, a whole file line and
-// flushing, checked against a plain model of the line: every flush prints
-// exactly what the model says (one line, or two after the header's own
-// newline), nothing is written past the buffer, no control character but
-// the header's newline comes out, and what does not fit is refused whole.
+// dots, writing whole file lines and flushing, checked against a plain
+// model of the line: every flush prints exactly what the model says (one
+// line, or two after the header's own newline), nothing is written past the
+// buffer, no control character but the header's newline comes out, and what
+// does not fit is refused whole.
 //
 // Input: a list of steps, each an operation byte, two column bytes and its
 // operands: for a text, a length byte and that many bytes (three times as
 // many for compose_at, to reach past the buffer); for a number, eight value
-// bytes and a width byte; for a triple, three pairs of bytes; for a line
-// start, a length byte and that many bytes of path, the column being where
-// its dots begin, and for a whole file line after it a fill byte, a name
-// (a length byte and its bytes), a room byte, seven field bytes and four of
-// size.
+// bytes and a width byte; for a triple, three pairs of bytes; for a file
+// line, a length byte and that many bytes of its directory's path, the
+// column being where its dots begin and the operation's high bits choosing
+// which of two directories it is, whether it says it starts and its
+// separator; then a fill byte, a name (a length byte and its bytes), a room
+// byte, seven field bytes and four of size.
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -20,9 +21,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fuzz/capture_stdout.h"
-#include "report/report.h"
+#include "report/report_line.h"
 
 namespace {
 
@@ -66,21 +68,41 @@ struct model_line {
             bytes[column] = '.';
     }
 
-    // Blanks in columns 0 to 3, dots from `dots_from`, the path and
-    // separator from column 4 with controls as '?', no terminator; the
-    // column after the separator, or -1 with nothing written when the
-    // start's buffer cannot hold them.
-    int line_start(const std::string &path, const std::string &separator, int dots_from)
+    // A file line: blanks in columns 0 to 3, dots from `dots_from`, then
+    // the path, separator and name written as text, the date and time as
+    // "%02u" triples and the size as "%8lld"; where the name reaches the
+    // date, a whole UTF-8 character that the date cuts is blanked before
+    // it.
+    void file_line(const std::string &path, const std::string &separator, int dots_from,
+                   const std::string &name, const file_fields &f)
     {
-        std::string text = path + separator;
-        if (4 + text.size() > line_start_size)
-            return -1;
         std::memset(bytes, ' ', report_columns);
         dots(dots_from);
-        for (std::size_t i = 0; i < text.size(); ++i)
-            bytes[4 + i] = is_control(text[i]) ? '?' : text[i];
-        return 4 + static_cast<int>(text.size());
+        int end = compose(compose(compose(4, path, false), separator, false), name, false);
+        if (end > date_column)
+            blank_cut(end);
+        store(date_column, text_of("%02u/%02u/%02u", f.date[0], f.date[1], f.date[2]));
+        store(time_column, text_of("%02u:%02u:%02u", f.time[0], f.time[1], f.time[2]));
+        store(size_column, text_of("%8lld", f.size));
     }
+
+    // The character that begins at one of the three bytes before the date
+    // and runs on into it, whole and within the text.
+    void blank_cut(int end)
+    {
+        for (int lead = date_column - 3; lead < date_column; ++lead) {
+            auto byte = static_cast<unsigned char>(bytes[lead]);
+            int length = byte >= 0xF0 && byte < 0xF8 ? 4 : byte >= 0xE0 && byte < 0xF0 ? 3
+                         : byte >= 0xC0 && byte < 0xE0 ? 2 : 0;
+            bool whole = length > 0 && lead + length > date_column && lead + length <= end;
+            for (int i = lead + 1; whole && i < lead + length; ++i)
+                whole = (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80;
+            if (whole)
+                std::memset(bytes + lead, ' ', static_cast<std::size_t>(date_column - lead));
+        }
+    }
+
+    static std::string text_of(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
     std::string flush()
     {
@@ -110,8 +132,7 @@ struct input {
     }
 };
 
-std::string printf_text(const char *format, ...) __attribute__((format(printf, 1, 2)));
-std::string printf_text(const char *format, ...)
+std::string model_line::text_of(const char *format, ...)
 {
     char text[4 * report_line_size];
     va_list arguments;
@@ -122,18 +143,29 @@ std::string printf_text(const char *format, ...)
     return text;
 }
 
-// A whole file line at once against the same line written field by field
-// by the writers checked above; the model takes what they wrote.
-void check_file_line(const line_start &start, input &in, model_line *model)
+// A file line of one of two directories, each a line_directory of its
+// own, which says that it starts or does not: a line of a directory that
+// did not say so after its path changed is not asked for.
+void check_file_line(const std::string &path, int dots_from, std::uint8_t choice, input &in,
+                     model_line *model)
 {
-    char name[256];
-    std::memset(name, static_cast<char>(in.byte()), sizeof name);  // past the terminator
+    static line_directory directories[2];
+    static std::string paths[2];
+    line_directory &directory = directories[choice & 1];
+    std::string &kept = paths[choice & 1];
+    if ((choice & 2) != 0 || directory.path == nullptr) {
+        kept = path;
+        directory = {kept.c_str(), (choice & 4) != 0 ? "\\" : "", dots_from};
+        start_file_lines(directory);
+    }
+
+    std::vector<char> name(256, static_cast<char>(in.byte()));  // past the terminator
     std::string text = in.text(in.byte() % 64);
-    std::memcpy(name, text.c_str(), text.size() + 1);
-    std::size_t room = (in.byte() & 1) != 0 ? 13 : sizeof name;
+    std::memcpy(name.data(), text.c_str(), text.size() + 1);
+    std::size_t room = (in.byte() & 1) != 0 ? 13 : name.size();
     if (text.size() >= room)
         return;
-    file_fields fields;
+    file_fields fields{name.data(), room, {}, {}, 0};
     for (unsigned &n : fields.date)
         n = in.byte() * 5u;  // up to 1275: past three digits
     for (unsigned &n : fields.time)
@@ -143,16 +175,8 @@ void check_file_line(const line_start &start, input &in, model_line *model)
         bits = bits << 8 | in.byte();
     fields.size = static_cast<long long>(bits) - (1LL << 24);
 
-    char before[report_line_size];
-    std::memcpy(before, report_line, sizeof before);
-    int end = put_text(put_line_start(start), name);
-    blank_cut_character(date_column, end);
-    put_number_triple(date_column, fields.date[0], fields.date[1], fields.date[2], '/');
-    put_number_triple(time_column, fields.time[0], fields.time[1], fields.time[2], ':');
-    put_number(size_column, fields.size, 8, ' ');
-    std::memcpy(model->bytes, report_line, sizeof model->bytes);
-    std::memcpy(report_line, before, sizeof before);
-    compose_file_line(start, name, room, fields);
+    compose_file_line(directory, fields);
+    model->file_line(kept, directory.separator, directory.dots_from, text, fields);
 }
 
 }  // namespace
@@ -208,25 +232,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             char pad = (operation & 0x80) != 0 ? '0' : ' ';
             int expected = -1;
             if (width >= 0)
-                expected = model.store(column, pad == '0' ? printf_text("%0*lld", width, value)
-                                                          : printf_text("%*lld", width, value));
+                expected = model.store(column, pad == '0' ? model_line::text_of("%0*lld", width, value)
+                                                          : model_line::text_of("%*lld", width, value));
             check(put_number(column, value, width, pad) == expected);
             break;
         }
         case 7: {
             std::string path = in.text(in.byte());
-            const char *separator = (operation & 0x80) != 0 ? "\\" : "";
-            line_start start;
-            if ((operation & 0x40) != 0) {
-                if (prepare_line_start(&start, path.c_str(), separator, column))
-                    check_file_line(start, in, &model);
-                break;
-            }
-            int expected = model.line_start(path, separator, column);
-            if (prepare_line_start(&start, path.c_str(), separator, column))
-                check(put_line_start(start) == expected);
-            else
-                check(expected == -1);
+            check_file_line(path, column, static_cast<std::uint8_t>(operation >> 3), in, &model);
             break;
         }
         default: {
@@ -239,7 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             }
             char separator = (operation & 0x80) != 0 ? '/' : ':';
             check(put_number_triple(column, numbers[0], numbers[1], numbers[2], separator) ==
-                  model.store(column, printf_text("%02u%c%02u%c%02u", numbers[0], separator,
+                  model.store(column, model_line::text_of("%02u%c%02u%c%02u", numbers[0], separator,
                                                   numbers[1], separator, numbers[2])));
             break;
         }

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "paths/characters.h"
+
 // Buffer sizes of the parts, terminator included.
 constexpr std::size_t drive_size = 3;       // a letter and a colon
 constexpr std::size_t directory_size = 66;  // up to 65 characters
@@ -34,6 +36,3 @@ bool merge_path(char *out, std::size_t out_size, const char *drive, const char *
 // The length of the directory part of the whole of `path`, as split_path
 // would find it if nothing were cut.
 std::size_t directory_length(const char *path);
-
-// True for '\' and '/'.
-bool is_separator(char c);

@@ -56,8 +56,6 @@ std::size_t directory_length(const char *path)
     return last - start;
 }
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
-
 unsigned split_path(const char *path, char *drive, char *directory, char *name, char *extension)
 {
     store(drive, drive_size, "", 0);

@@ -18,6 +18,9 @@ struct listing {
     int generation;
     listing_buffer buffer;
     std::size_t next;
+    // How far the name handed out last reached into a record: at first, as
+    // far as the record's whole name, which nothing has cleared yet.
+    std::size_t name_end;
 };
 
 // Deep enough for the deepest walk with room to read ahead.
@@ -169,6 +172,7 @@ int listing_open()
         l.generation = (l.generation + 1) % generation_limit;
         l.buffer.clear();
         l.next = 0;
+        l.name_end = entry_name_size;
         return l.generation * table_size + slot + 1;
     }
     return 0;
@@ -219,7 +223,20 @@ bool listing_next(int handle, search_record *record)
         return false;
     }
     const listing_buffer::entry &e = l->buffer.at(l->next);
-    std::memcpy(record->name, l->buffer.name(l->next), e.name_length + std::size_t{1});
+    // Zero past the terminator, as find_first and find_next promise, as far
+    // as the name before reached: sixteen bytes at a time from those the
+    // terminator lies in, before the name is copied over their start. An
+    // 8.3 name takes one store.
+    std::size_t used = e.name_length + std::size_t{1};
+    static_assert(sizeof record->name % 16 == 0, "the name is cleared in whole chunks");
+    static const char zeros[16] = {};
+    std::size_t at = e.name_length & ~std::size_t{15};
+    do {
+        std::memcpy(record->name + at, zeros, sizeof zeros);
+        at += sizeof zeros;
+    } while (at < l->name_end);
+    std::memcpy(record->name, l->buffer.name(l->next), used);
+    l->name_end = used;
     // The names lie in the order the directory gave them, not in this one,
     // and were most often written on another processor: a few entries
     // ahead, each is asked for before it is needed.

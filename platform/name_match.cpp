@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-namespace {
+#include "paths/characters.h"
 
-char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+namespace {
 
 // Glob matching over pattern[0, pattern_length). On a mismatch it only ever
 // returns to the last star seen: an earlier star can never do better than a
@@ -18,7 +18,8 @@ bool glob(const char *pattern, std::size_t pattern_length, const char *name)
         if (p < pattern_length && pattern[p] == '*') {
             star = p++;
             resume = name;
-        } else if (p < pattern_length && (pattern[p] == '?' || fold(pattern[p]) == fold(*name))) {
+        } else if (p < pattern_length &&
+                   (pattern[p] == '?' || upper_case(pattern[p]) == upper_case(*name))) {
             ++p;
             ++name;
         } else if (star != pattern_length) {

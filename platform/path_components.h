@@ -2,18 +2,17 @@
 // resolvers do.
 #pragma once
 
-// A backslash or a slash separates components, as on MS-DOS.
-inline bool is_dos_separator(char c) { return c == '\\' || c == '/'; }
+#include "paths/characters.h"
 
 // Skips the separators at *path and finds the end of the component after
 // them. Returns false where that component is the last (it runs to the
 // terminator, and may be empty); *path then points at it.
 inline bool next_directory_component(const char **path, const char **end)
 {
-    while (is_dos_separator(**path))
+    while (is_separator(**path))
         ++*path;
     const char *after = *path;
-    while (*after != '\0' && !is_dos_separator(*after))
+    while (*after != '\0' && !is_separator(*after))
         ++after;
     *end = after;
     return *after != '\0';

@@ -1,7 +1,8 @@
 // The host services the report needs, in the shape of the MS-DOS services
 // the program was designed around. Exactly one implementation is linked into
-// each program: platform/posix for Linux and other POSIX hosts, the Windows
-// one for Win32, and platform/fake (an in-memory volume) for the tests.
+// each program: platform/posix for Linux and other POSIX hosts,
+// platform/windows for Win32, platform/dos for MS-DOS itself, and
+// platform/fake (an in-memory volume) for the tests.
 #pragma once
 
 #include <cstddef>
@@ -52,6 +53,9 @@ struct search_record {
     std::uint16_t time;  // DOS packed: hours << 11 | minutes << 5 | seconds / 2
     std::uint16_t date;  // DOS packed: (year - 1980) << 9 | month << 5 | day
     std::int64_t size;   // bytes, exact
+    // Terminated, and zero from the terminator to the end of the array
+    // after every find_first and find_next that returns true, so that a
+    // reader may take it a word at a time.
     char name[entry_name_size];
     int handle;          // the platform's; 0 when no search is open
     // Once find_first or find_next has returned false: 0 only when the

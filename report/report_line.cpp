@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "paths/paths.h"
 #include "platform/platform.h"
 #include "report/output.h"
-#include "report/report.h"
+#include "report/report_line.h"
 
 char report_line[report_line_size];
 std::int64_t file_count;
@@ -13,16 +14,41 @@ bool report_incomplete;
 
 namespace {
 
-// One past the last byte beyond the printed columns that any text since the
-// last flush may have reached: only that much needs clearing again. Every
-// byte from there on, and past the columns, holds the terminator.
+// Past the printed columns, every flush clears this many bytes whatever was
+// written there: a line's last terminator lies among them.
+constexpr std::size_t cleared_past_columns = 16;
+
+// One past the last byte that any text since the last flush may have
+// reached, where that lies beyond the bytes every flush clears: only that
+// much more needs clearing again. Every byte from there on, and past the
+// columns, holds the terminator.
 std::size_t written_end = report_columns;
 
-void note_written(std::size_t end)
+// Inline, so that the fields of a file line, which end well within what a
+// flush clears, cost nothing here.
+inline void note_written(std::size_t end)
 {
-    if (end > written_end)
+    if (end > report_columns + cleared_past_columns && end > written_end)
         written_end = end;
 }
+
+// The part of a file line that every file of one directory shares: blanks
+// in columns 0 to 3, the directory's path and separator from column 4
+// (control characters as '?'), and dots from the directory's column to 77
+// where the path does not reach, blanks between.
+constexpr std::size_t line_start_size = 4 + path_size;
+struct line_start {
+    char bytes[line_start_size];
+    // The bytes of the line it covers: 78, or more for a long path; 0 where
+    // the path and separator do not fit, and the line is then written from
+    // its parts.
+    std::size_t length;
+    int name_column;  // the column after the separator
+    const line_directory *directory;  // what it was prepared for
+};
+
+// One for the whole walk, so that no level of it holds a copy.
+line_start start;
 
 }  // namespace
 
@@ -33,6 +59,7 @@ void reset_report()
     file_count = 0;
     total_size = size_total{0, 0};
     report_incomplete = false;
+    start.directory = nullptr;
 }
 
 namespace {
@@ -48,7 +75,7 @@ constexpr std::uint64_t every_byte = 0x0101010101010101u;
 // The top bit of each byte of `word` that is a control character: the
 // borrow tests for a byte below 0x20 and for a byte equal to 0x7F (a zero
 // after the exclusive or). A borrow may also flag a byte above a true hit,
-// never one in a word that holds none.
+// never one in a word that holds none, and never the lowest flagged byte.
 std::uint64_t control_bits(std::uint64_t word)
 {
     std::uint64_t below = (word - every_byte * 0x20) & ~word;
@@ -64,47 +91,52 @@ std::uint64_t load_word(const char *text)
     return word;
 }
 
-std::uint64_t copy_word(char *out, const char *text)
-{
-    std::uint64_t word = load_word(text);
-    std::memcpy(out, &word, sizeof word);
-    return control_bits(word);
-}
-
-// Copies `length` bytes of `text` to `out` and tells whether a control
-// character was among them. Eight bytes at a time, the last eight
-// overlapping the ones before; a text shorter than eight goes as two
-// four-byte halves, overlapping too.
-bool copy_text(char *out, const char *text, std::size_t length)
-{
-    if (length >= 8) {
-        std::uint64_t found = 0;
-        for (std::size_t at = 0; at + 8 < length; at += 8)
-            found |= copy_word(out + at, text + at);
-        return (found | copy_word(out + length - 8, text + length - 8)) != 0;
-    }
-    if (length >= 4) {
-        std::uint32_t head;
-        std::uint32_t tail;
-        std::memcpy(&head, text, sizeof head);
-        std::memcpy(&tail, text + length - 4, sizeof tail);
-        std::memcpy(out, &head, sizeof head);
-        std::memcpy(out + length - 4, &tail, sizeof tail);
-        return control_bits(std::uint64_t{head} << 32 | tail) != 0;
-    }
-    bool control = false;
-    for (std::size_t i = 0; i < length; ++i) {
-        out[i] = text[i];
-        control = is_control(text[i]) || control;
-    }
-    return control;
-}
-
 void mask_each_control(char *text, std::size_t length)
 {
     for (std::size_t i = 0; i < length; ++i)
         if (is_control(text[i]))
             text[i] = '?';
+}
+
+// The general case of copy_masked, from `at` on, a byte at a time: the tail
+// shorter than a word, and a text with a control character in it.
+[[gnu::noinline]] std::size_t copy_masked_slowly(char *out, const char *text, std::size_t room,
+                                                 std::size_t at)
+{
+    for (; at < room; ++at) {
+        if (text[at] == '\0') {
+            out[at] = '\0';
+            return at;
+        }
+        out[at] = is_control(text[at]) ? '?' : text[at];
+    }
+    return room;
+}
+
+// copy_masked, a word at a time while the words hold no control character:
+// the word that holds the terminator goes out with the bytes of `out` from
+// there on as they were. Inline, for the file line's name.
+inline std::size_t copy_masked_quickly(char *out, const char *text, std::size_t room)
+{
+    std::size_t at = 0;
+    for (; at + 8 <= room; at += 8) {
+        std::uint64_t word = load_word(text + at);
+        std::uint64_t flags = control_bits(word);
+        if (flags == 0) {
+            std::memcpy(out + at, &word, sizeof word);
+            continue;
+        }
+        // Every byte below the first flagged one, and how many they are.
+        std::uint64_t below = ((flags & (~flags + 1)) >> 7) - 1;
+        std::size_t length = at + static_cast<std::size_t>(((below & every_byte) * every_byte) >> 56);
+        if (text[length] != '\0')
+            break;
+        word = (word & below) | (load_word(out + at) & ~below);
+        std::memcpy(out + at, &word, sizeof word);
+        out[length] = '\0';
+        return length;
+    }
+    return copy_masked_slowly(out, text, room, at);
 }
 
 }  // namespace
@@ -200,19 +232,6 @@ char *small_number(char *out, unsigned value)
     return out + 2;
 }
 
-// "%02u" three times with `separator` between, of values below 100 but the
-// third (below 1000), terminated; returns the terminator's place.
-char *small_triple(char *out, unsigned first, unsigned second, unsigned third, char separator)
-{
-    put_pair(out, first);
-    out[2] = separator;
-    put_pair(out + 3, second);
-    out[5] = separator;
-    char *end = small_number(out + 6, third);
-    *end = '\0';
-    return end;
-}
-
 // "%8lld" of a value from 0 to 99999999, ending at `end`.
 void right_aligned_8(char *end, std::uint32_t value)
 {
@@ -228,25 +247,8 @@ void right_aligned_8(char *end, std::uint32_t value)
         end[-1] = static_cast<char>('0' + value);
 }
 
-}  // namespace
-
-int put_text(int column, const char *text)
-{
-    std::size_t length = std::strlen(text);
-    if (!fits(column, length))
-        return -1;
-    char *out = report_line + column;
-    if (copy_text(out, text, length))
-        mask_each_control(out, length);
-    out[length] = '\0';
-    note_written(static_cast<std::size_t>(column) + length + 1);
-    return column + static_cast<int>(length);
-}
-
-namespace {
-
-// The general cases, kept out of line so that the file line's fast paths
-// need no stack frame of their own.
+// The general cases, kept out of line so that the file line's common one
+// needs no stack frame of its own.
 [[gnu::noinline]] int put_number_slowly(int column, long long value, int width, char pad)
 {
     char text[report_line_size + 21];
@@ -266,13 +268,10 @@ namespace {
     return fits(column, length) ? store(column, text, length) : -1;
 }
 
-}  // namespace
-
-int put_number(int column, long long value, int width, char pad)
+// put_number, its common case inline: the file line's size, at most its 8
+// columns, right-aligned in blanks.
+inline int put_number_inline(int column, long long value, int width, char pad)
 {
-    if (width < 0 || static_cast<std::size_t>(width) >= report_line_size)
-        return -1;
-    // The file line's size: at most its 8 columns, right-aligned in blanks.
     if (pad == ' ' && width == 8 && value >= 0 && value < 100000000 && fits(column, 8)) {
         char *end = report_line + column + 8;
         right_aligned_8(end, static_cast<std::uint32_t>(value));
@@ -280,22 +279,59 @@ int put_number(int column, long long value, int width, char pad)
         note_written(static_cast<std::size_t>(column) + 9);
         return column + 8;
     }
+    if (width < 0 || static_cast<std::size_t>(width) >= report_line_size)
+        return -1;
     return put_number_slowly(column, value, width, pad);
+}
+
+// put_number_triple, its common case inline: the file line's date and time,
+// written in place. The first two are below 64, as every field of a DOS
+// stamp is (one test for both); only the year may have three digits.
+inline int put_triple_inline(int column, unsigned first, unsigned second, unsigned third,
+                             char separator)
+{
+    constexpr std::size_t longest_small = 2 + 1 + 2 + 1 + 3;
+    if ((first | second) < 64 && third < 1000 && fits(column, longest_small)) {
+        char *out = report_line + column;
+        put_pair(out, first);
+        out[2] = separator;
+        put_pair(out + 3, second);
+        out[5] = separator;
+        char *end = small_number(out + 6, third);
+        *end = '\0';
+        // As far as the longest: a column known in advance then costs
+        // nothing here.
+        note_written(static_cast<std::size_t>(column) + longest_small + 1);
+        return column + static_cast<int>(end - out);
+    }
+    return put_triple_slowly(column, first, second, third, separator);
+}
+
+}  // namespace
+
+std::size_t copy_masked(char *out, const char *text, std::size_t room)
+{
+    return copy_masked_quickly(out, text, room);
+}
+
+int put_text(int column, const char *text)
+{
+    std::size_t length = std::strlen(text);
+    if (!fits(column, length))
+        return -1;
+    copy_masked(report_line + column, text, length + 1);
+    note_written(static_cast<std::size_t>(column) + length + 1);
+    return column + static_cast<int>(length);
+}
+
+int put_number(int column, long long value, int width, char pad)
+{
+    return put_number_inline(column, value, width, pad);
 }
 
 int put_number_triple(int column, unsigned first, unsigned second, unsigned third, char separator)
 {
-    // The file line's date and time: written in place. Only the year may
-    // have three digits.
-    constexpr std::size_t longest_small = 2 + 1 + 2 + 1 + 3;
-    if (first < 100 && second < 100 && third < 1000 && fits(column, longest_small)) {
-        char *start = report_line + column;
-        char *end = small_triple(start, first, second, third, separator);
-        auto length = static_cast<std::size_t>(end - start);
-        note_written(static_cast<std::size_t>(column) + length + 1);
-        return column + static_cast<int>(length);
-    }
-    return put_triple_slowly(column, first, second, third, separator);
+    return put_triple_inline(column, first, second, third, separator);
 }
 
 bool compose_at(int column, const char *format, ...)
@@ -319,6 +355,39 @@ bool compose_at(int column, const char *format, ...)
     return true;
 }
 
+void fill_dots(int first)
+{
+    if (first < 0)
+        first = 0;
+    if (first < report_columns)
+        std::memset(report_line + first, '.', static_cast<std::size_t>(report_columns - first));
+}
+
+void start_file_lines(const line_directory &directory)
+{
+    start.directory = &directory;
+    const char *path = directory.path;
+    const char *separator = directory.separator;
+    int dots_from = directory.dots_from;
+    std::size_t path_length = std::strlen(path);
+    std::size_t separator_length = std::strlen(separator);
+    std::size_t end = 4 + path_length + separator_length;
+    if (end > sizeof start.bytes) {
+        start.length = 0;
+        return;
+    }
+    std::memset(start.bytes, ' ', report_columns);
+    if (dots_from < 0)
+        dots_from = 0;
+    if (dots_from < report_columns)
+        std::memset(start.bytes + dots_from, '.', static_cast<std::size_t>(report_columns - dots_from));
+    std::memcpy(start.bytes + 4, path, path_length);
+    std::memcpy(start.bytes + 4 + path_length, separator, separator_length);
+    mask_each_control(start.bytes + 4, path_length + separator_length);
+    start.name_column = static_cast<int>(end);
+    start.length = end > report_columns ? end : report_columns;
+}
+
 namespace {
 
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -337,8 +406,12 @@ int character_length(char lead)
     return 0;
 }
 
-}  // namespace
-
+// Text written up to `text_end` is about to be covered from `column` on. A
+// UTF-8 character that the cover would cut (its lead byte before `column`,
+// its continuation bytes from there on) would leave a stray lead byte in the
+// report, which is then no longer valid UTF-8: the character's bytes before
+// `column` become blanks. Bytes that are not a whole UTF-8 character stay
+// as they are.
 void blank_cut_character(int column, int text_end)
 {
     if (column <= 0 || text_end <= column || static_cast<std::size_t>(text_end) >= report_line_size ||
@@ -356,134 +429,62 @@ void blank_cut_character(int column, int text_end)
     std::memset(report_line + lead, ' ', static_cast<std::size_t>(column - lead));
 }
 
-void fill_dots(int first)
+// The start's general case: one to prepare first, one whose path runs past
+// the columns, or one the start could not hold, written from its parts.
+// Returns the name's column.
+[[gnu::noinline]] int put_line_start_slowly(const line_directory &directory)
 {
-    if (first < 0)
-        first = 0;
-    if (first < report_columns)
-        std::memset(report_line + first, '.', static_cast<std::size_t>(report_columns - first));
-}
-
-bool prepare_line_start(line_start *start, const char *path, const char *separator, int dots_from)
-{
-    std::size_t path_length = std::strlen(path);
-    std::size_t separator_length = std::strlen(separator);
-    std::size_t end = 4 + path_length + separator_length;
-    if (end > sizeof start->bytes)
-        return false;
-    std::memset(start->bytes, ' ', report_columns);
-    if (dots_from < 0)
-        dots_from = 0;
-    if (dots_from < report_columns)
-        std::memset(start->bytes + dots_from, '.', static_cast<std::size_t>(report_columns - dots_from));
-    std::memcpy(start->bytes + 4, path, path_length);
-    std::memcpy(start->bytes + 4 + path_length, separator, separator_length);
-    mask_each_control(start->bytes + 4, path_length + separator_length);
-    start->name_column = static_cast<int>(end);
-    start->length = end > report_columns ? end : report_columns;
-    return true;
-}
-
-int put_line_start(const line_start &start)
-{
-    std::memcpy(report_line, start.bytes, report_columns);
-    if (start.length > report_columns) {
-        std::memcpy(report_line + report_columns, start.bytes + report_columns,
-                    start.length - report_columns);
-        note_written(start.length);
+    if (start.directory != &directory)
+        start_file_lines(directory);
+    if (start.length == report_columns) {
+        std::memcpy(report_line, start.bytes, report_columns);
+        return start.name_column;
     }
+    if (start.length == 0) {
+        std::memset(report_line, ' ', report_columns);
+        fill_dots(directory.dots_from);
+        return put_text(put_text(4, directory.path), directory.separator);
+    }
+    std::memcpy(report_line, start.bytes, start.length);
+    note_written(start.length);
     return start.name_column;
 }
 
-namespace {
-
-// The general case: one field after another, each as its writer has it.
-[[gnu::noinline]] void compose_file_line_slowly(const line_start &start, const char *name,
-                                                const file_fields &fields)
+// A name that runs on past the date's column: the character the date cuts,
+// and the bytes past the columns.
+[[gnu::noinline]] void name_reaches_date(int end)
 {
-    int end = put_text(put_line_start(start), name);
+    note_written(static_cast<std::size_t>(end) + 1);
     if (names_are_utf8())
         blank_cut_character(date_column, end);
-    put_number_triple(date_column, fields.date[0], fields.date[1], fields.date[2], '/');
-    put_number_triple(time_column, fields.time[0], fields.time[1], fields.time[2], ':');
-    put_number(size_column, fields.size, 8, ' ');
-}
-
-constexpr std::size_t not_usual = SIZE_MAX;
-
-// Copies `name` (in `room` bytes) and its terminator to `out`, eight bytes
-// at a time, where it is shorter than `shorter_than` and holds no control
-// character; returns its length, or not_usual. Bytes of `out` past the
-// terminator are left as they were; bytes of `name` past it are read, but
-// only within `room`, and they decide nothing: a byte's flag in
-// control_bits depends only on it and the bytes below it.
-std::size_t copy_usual_name(char *out, const char *name, std::size_t room, std::size_t shorter_than)
-{
-    std::size_t at = 0;
-    for (; at < shorter_than && at + 8 <= room; at += 8) {
-        std::uint64_t word = load_word(name + at);
-        std::uint64_t flags = control_bits(word);
-        if (flags == 0) {
-            std::memcpy(out + at, &word, sizeof word);
-            continue;
-        }
-        // Every byte below the first flagged one, and how many they are.
-        std::uint64_t below = ((flags & (~flags + 1)) >> 7) - 1;
-        std::size_t length = at + static_cast<std::size_t>(((below & every_byte) * every_byte) >> 56);
-        if (name[length] != '\0' || length >= shorter_than)
-            return not_usual;
-        std::uint64_t kept = load_word(out + at);
-        word = (word & below) | (kept & ~below);
-        std::memcpy(out + at, &word, sizeof word);
-        out[length] = '\0';
-        return length;
-    }
-    for (; at < shorter_than && at < room; ++at) {
-        if (name[at] == '\0') {
-            out[at] = '\0';
-            return at;
-        }
-        if (is_control(name[at]))
-            return not_usual;
-        out[at] = name[at];
-    }
-    return not_usual;
 }
 
 }  // namespace
 
-void compose_file_line(const line_start &start, const char *name, std::size_t name_room,
-                       const file_fields &fields)
+void compose_file_line(const line_directory &directory, const file_fields &fields)
 {
-    // The usual line: the name ends before the date (so nothing of it is
-    // cut, and nothing runs past the columns) and holds no control
-    // character, every part of the date and time has two digits but a year
-    // of three, the size at most eight.
-    bool usual = start.length == report_columns && start.name_column < date_column &&
-                 fields.date[0] < 100 && fields.date[1] < 100 && fields.date[2] < 1000 &&
-                 fields.time[0] < 100 && fields.time[1] < 100 && fields.time[2] < 100 &&
-                 fields.size >= 0 && fields.size < 100000000;
-    if (usual) {
+    int column;
+    if (&directory == start.directory && start.length == report_columns) {
         std::memcpy(report_line, start.bytes, report_columns);
-        // What this writes before it finds the name unusual lies within the
-        // columns, which the general case writes afresh.
-        usual = copy_usual_name(report_line + start.name_column, name, name_room,
-                                static_cast<std::size_t>(date_column - start.name_column)) !=
-                not_usual;
-    }
-    if (!usual) {
-        compose_file_line_slowly(start, name, fields);
-        return;
+        column = start.name_column;
+    } else {
+        column = put_line_start_slowly(directory);
     }
 
-    small_triple(report_line + date_column, fields.date[0], fields.date[1], fields.date[2], '/');
-    // Its terminator lies where the size goes.
-    small_triple(report_line + time_column, fields.time[0], fields.time[1], fields.time[2], ':');
+    // The name's general case, one whose room may reach past the line, as
+    // put_text writes it.
+    int end;
+    std::size_t room = fields.name_room;
+    if (column >= 0 && room <= report_line_size - static_cast<std::size_t>(column))
+        end = column + static_cast<int>(copy_masked_quickly(report_line + column, fields.name, room));
+    else
+        end = put_text(column, fields.name);
+    if (end > date_column)
+        name_reaches_date(end);
 
-    char *size_end = report_line + size_column + 8;
-    right_aligned_8(size_end, static_cast<std::uint32_t>(fields.size));
-    *size_end = '\0';
-    note_written(size_column + 9);
+    put_triple_inline(date_column, fields.date[0], fields.date[1], fields.date[2], '/');
+    put_triple_inline(time_column, fields.time[0], fields.time[1], fields.time[2], ':');
+    put_number_inline(size_column, fields.size, 8, ' ');
 }
 
 namespace {
@@ -513,9 +514,8 @@ void copy_columns(char *out)
 // reaches are cleared at a fixed size, which needs no call.
 void clear_past_columns()
 {
-    constexpr std::size_t fixed = 16;
-    if (written_end <= report_columns + fixed)
-        std::memset(report_line + report_columns, 0, fixed);
+    if (written_end <= report_columns + cleared_past_columns)
+        std::memset(report_line + report_columns, 0, cleared_past_columns);
     else
         std::memset(report_line + report_columns, 0, written_end - report_columns);
     written_end = report_columns;

@@ -9,6 +9,12 @@
 #include "report/select.h"
 #include "report/settings.h"
 
+// A DOS program has 16 KiB of stack for the whole walk, and each level of it
+// holds its path buffer, its search record and its line_directory there.
+// What a level needs only now and then (a file line's fields, the totals, a
+// message's buffers) lies in helpers kept out of line, so that it is on the
+// stack only while in use, never once for every level.
+
 namespace {
 
 // Everything but volume labels.
@@ -100,8 +106,7 @@ void report_unsearchable(const char *child)
     report_left_out(child, separator_after(child), "*.*", name_not_searchable, false);
 }
 
-// Out of line: its fields need not be on the stack of every level.
-[[gnu::noinline]] void write_file_line(const line_start &start, const search_record &record,
+[[gnu::noinline]] void write_file_line(const line_directory &here, const search_record &record,
                                       const file_stamp &stamp)
 {
     ++file_count;
@@ -110,16 +115,17 @@ void report_unsearchable(const char *child)
     // too long for the buffer is still reported.
     // Every part fits: the path has fewer than 80 characters and the name
     // fewer than 256.
-    unsigned first = date_order == month_first ? stamp.month : stamp.day;
-    unsigned second = date_order == month_first ? stamp.day : stamp.month;
-    file_fields fields = {{first, second, stamp.year}, {stamp.hour, stamp.minute, stamp.second},
-                          record.size};
-    compose_file_line(start, record.name, sizeof record.name, fields);
+    file_fields fields = {record.name, sizeof record.name, {stamp.month, stamp.day, stamp.year},
+                          {stamp.hour, stamp.minute, stamp.second}, record.size};
+    if (date_order == day_first) {
+        fields.date[0] = stamp.day;
+        fields.date[1] = stamp.month;
+    }
+    compose_file_line(here, fields);
     flush_report_line();
     add_to_total(record.size);
 }
 
-// Out of line for the same reason.
 [[gnu::noinline]] void write_totals(int col)
 {
     flush_report_line();
@@ -147,18 +153,11 @@ void scan_directory(char *path, int indent, int depth)
         return;
     }
 
-    // The path, its separator and the dots of every file line here; one
-    // for the whole walk, prepared again after each subdirectory, so that
-    // no level holds a copy on the stack (a DOS program has 16 KiB of it).
-    static line_start start;
-    if (!prepare_line_start(&start, path, separator_after(path), indent + 4)) {
-        report_too_long(path, "");
-        return;
-    }
+    int col = indent + 4;
+    line_directory here = {path, separator_after(path), col};
+    start_file_lines(here);
 
-    // Zeroed: a file line reads its name a word at a time, bytes past the
-    // terminator too.
-    search_record record{};
+    search_record record;
     if (!find_first(level_path, search_mask, &record)) {
         compose_at(0, "no files found in the directory %s", level_path);
         flush_report_line();
@@ -166,7 +165,6 @@ void scan_directory(char *path, int indent, int depth)
             report_left_out(level_path, "", "", record.error, false);
         return;
     }
-    int col = indent + 4;
     do {
         if (walk_skips(record.name))
             continue;
@@ -175,19 +173,16 @@ void scan_directory(char *path, int indent, int depth)
                 report_too_long(path, record.name);
             else if (std::strchr(record.name, walk_separator) != nullptr)
                 report_unsearchable(level_path);
-            else {
+            else
                 scan_directory(level_path, col, depth + 1);
-                // It fitted before the child's walk, so it fits again.
-                prepare_line_start(&start, path, separator_after(path), col);
-            }
             continue;
         }
         file_stamp stamp = decode_stamp(record.date, record.time);
         if (match_threshold(stamp) == match_selected)
-            write_file_line(start, record, stamp);
+            write_file_line(here, record, stamp);
     } while (find_next(&record));
     if (record.error != 0)
-        report_left_out(path, separator_after(path), "", record.error, true);
+        report_left_out(path, here.separator, "", record.error, true);
 
     if (depth == 0)
         write_totals(col);

@@ -43,6 +43,7 @@ TEST(name_match, ignores_ascii_case_only)
         {"[", "[", true},                {"[", "{", false},  // 0x5B and 0x7B are not a case pair
         {"@", "`", false},               {"\xc3\xa9", "\xc3\x89", false},  // é and É stay apart
         {"\xc3\xa9*", "\xc3\xa9t\xc3\xa9", true},
+        {"z", "Z", true},                {"A*Z", "abz", true},  // the last letter folds too
     };
     expect_cases(cases, std::size(cases));
 }
@@ -88,6 +89,7 @@ TEST(name_match, final_dot_star_also_matches_names_without_extension)
         {"?.*", "A", true},              {"?.*", "AB", false},
         {".*", "", true},                {".*", ".profile", true},
         {".*", "profile", false},        {"A.B", "A", false},
+        {"AB*", "A", false},  // a final star without the dot has no such rule
     };
     expect_cases(cases, std::size(cases));
 }

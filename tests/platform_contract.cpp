@@ -3,6 +3,7 @@
 #include "tests/platform_contract.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,24 @@ TEST_F(CONTRACT_SUITE, an_inner_search_leaves_the_outer_one_where_it_was)
     EXPECT_EQ(inner, (names{"A/1", "A/2", "A/3", "B/1", "B/2", "B/3", "C/1", "C/2", "C/3"}));
     EXPECT_EQ(dotted, (names{"A/.", "A/..", "A/1", "A/2", "A/3", "B/.", "B/..", "B/1", "B/2", "B/3",
                              "C/.", "C/..", "C/1", "C/2", "C/3", "EMPTY/.", "EMPTY/.."}));
+}
+
+// Whatever the record held before and however long the name before it
+// was, a name comes with zeros from its terminator to the end of the array.
+TEST_F(CONTRACT_SUITE, a_name_is_zero_from_its_terminator_to_the_end)
+{
+    for (const char *file : {"AAAAAAAA.AAA", "B", "CCCCCC.CC", "D"})
+        ASSERT_TRUE(contract_file(file));
+    search_record record;
+    std::memset(&record, 0xA5, sizeof record);
+    names seen;
+    ASSERT_TRUE(find_first(contract_path("*.*").c_str(), all_but_volume, &record));
+    do {
+        seen.push_back(record.name);
+        for (std::size_t i = std::strlen(record.name); i < sizeof record.name; ++i)
+            ASSERT_EQ(record.name[i], '\0') << record.name << " at " << i;
+    } while (find_next(&record));
+    EXPECT_EQ(seen, (names{".", "..", "AAAAAAAA.AAA", "B", "CCCCCC.CC", "D"}));
 }
 
 TEST_F(CONTRACT_SUITE, searches_of_one_directory_open_at_once_each_give_all_of_it)

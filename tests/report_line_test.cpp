@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "report/report.h"
+#include "report/report_line.h"
 #include "tests/capture.h"
 #include "tests/report_text.h"
 
@@ -107,7 +107,7 @@ TEST(report_line, size_field_matches_its_format_at_every_digit_count)
 // time's, or one where only a short triple fits.
 TEST(report_line, triples_match_their_format_in_every_position)
 {
-    const unsigned values[] = {0, 9, 10, 99, 100, 207, 999, 1000, 65535};
+    const unsigned values[] = {0, 9, 10, 63, 64, 99, 100, 207, 999, 1000, 65535};
     for (int column : {53, 62, 500, 501}) {
         for (int position = 0; position < 3; ++position) {
             for (unsigned value : values) {
@@ -151,6 +151,14 @@ void expect_masked(int column, const std::string &text)
     reset_report();
     compose_at(column, "%s", text.c_str());
     ASSERT_EQ(std::string(report_line, report_line_size), expected) << "compose_at " << text.size();
+
+    // The copier alone, with more room than the text: the bytes of the
+    // output past the terminator keep their value.
+    std::string room = text + '\0' + std::string(8, 'Z');
+    std::string out(room.size(), '#');
+    ASSERT_EQ(copy_masked(&out[0], room.c_str(), room.size()), text.size());
+    std::string copied = expected.substr(static_cast<std::size_t>(column), text.size());
+    ASSERT_EQ(out, copied + '\0' + std::string(8, '#')) << "copy_masked " << text.size();
 }
 
 TEST(report_line, every_control_is_masked_at_every_position)
@@ -183,49 +191,6 @@ TEST(report_line, every_control_is_masked_at_every_position)
     }
 }
 
-// A directory's prepared line start stands for the dots and the path and
-// separator that each of its file lines would otherwise write.
-TEST(report_line, line_start_writes_what_dots_path_and_separator_write)
-{
-    struct start_case {
-        std::string path;
-        const char *separator;
-        int dots_from;
-    };
-    const std::vector<start_case> cases = {
-        {"C:\\WORK", "\\", 9},
-        {"C:\\WORK\\", "", 5},
-        {"C:\\A\\B\\C", "\\", 17},
-        {"", "\\", 5},
-        {"C:\\T\tB\x7F\x01\\", "", 13},
-        {"C:\\" + std::string(46, 'P'), "\\", 9},
-        {"C:\\" + std::string(76, 'P'), "\\", 41},
-        {"C:\\" + std::string(76, 'P'), "", 5},
-        {"C:\\X", "\\", -3},
-        {"C:\\X", "\\", 77},
-        {"C:\\X", "\\", 78},
-        {"C:\\X", "\\", 200},
-    };
-    for (const start_case &c : cases) {
-        for (const char *name : {"MEMO.TXT", "A", "\x1B[2J.TXT", ""}) {
-            reset_report();
-            flushed_line();
-            fill_dots(c.dots_from);
-            int expected_end = put_text(put_text(put_text(4, c.path.c_str()), c.separator), name);
-            std::string expected(report_line, report_line_size);
-            std::string expected_line = flushed_line();
-
-            line_start start;
-            ASSERT_TRUE(prepare_line_start(&start, c.path.c_str(), c.separator, c.dots_from));
-            reset_report();
-            flushed_line();
-            EXPECT_EQ(put_text(put_line_start(start), name), expected_end) << c.path;
-            EXPECT_EQ(std::string(report_line, report_line_size), expected) << c.path << " " << name;
-            EXPECT_EQ(flushed_line(), expected_line) << c.path << " " << name;
-        }
-    }
-}
-
 // The line as a flush leaves it, without printing one.
 void blank_line()
 {
@@ -233,75 +198,103 @@ void blank_line()
     std::memset(report_line, ' ', report_columns);
 }
 
-TEST(report_line, a_file_line_in_one_pass_is_what_its_fields_written_one_by_one_make)
+// The line buffer as the formats of a file line make it on a blank line,
+// each text written whole or not at all with its terminator: the dots, the
+// path, separator and name with control characters as '?' ("%s"), then the
+// date, time and size. The names here hold no character that the date
+// could cut.
+std::string formatted_file_line(const line_directory &directory, const std::string &name,
+                                const file_fields &f)
 {
-    struct path_case {
+    std::string image(report_line_size, '\0');
+    for (int column = 0; column < report_columns; ++column)
+        image[static_cast<std::size_t>(column)] = column >= directory.dots_from ? '.' : ' ';
+    auto write = [&image](int column, std::string text) {
+        if (column < 0 || static_cast<std::size_t>(column) + text.size() + 1 > image.size())
+            return -1;
+        for (char &c : text)
+            c = static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+        image.replace(static_cast<std::size_t>(column), text.size() + 1, text + '\0');
+        return column + static_cast<int>(text.size());
+    };
+    auto formatted = [](const char *format, auto... values) {
+        char text[200];
+        std::snprintf(text, sizeof text, format, values...);
+        return std::string(text);
+    };
+    write(write(write(4, directory.path), directory.separator), name);
+    write(date_column, formatted("%02u/%02u/%02u", f.date[0], f.date[1], f.date[2]));
+    write(time_column, formatted("%02u:%02u:%02u", f.time[0], f.time[1], f.time[2]));
+    write(size_column, formatted("%8lld", f.size));
+    return image;
+}
+
+TEST(report_line, a_file_line_holds_each_field_to_its_format)
+{
+    struct directory_case {
         std::string path;
+        const char *separator;
         int dots_from;
     };
-    const std::vector<path_case> paths = {
-        {"C:\\WORK", 9},
-        {"C:\\", 5},
-        {"C:\\" + std::string(40, 'P'), 13},
-        {"C:\\" + std::string(45, 'P'), 13},  // the name starts at column 53
-        {"C:\\" + std::string(76, 'P'), 41},  // past the columns
+    const std::vector<directory_case> directories = {
+        {"C:\\WORK", "\\", 9},
+        {"C:\\", "", 5},
+        {"C:\\A\\B\\C", "\\", 17},
+        {"", "\\", 5},
+        {"C:\\T\tB\x7F\x01", "\\", 13},       // controls in the path
+        {"C:\\" + std::string(40, 'P'), "\\", 13},
+        {"C:\\" + std::string(45, 'P'), "\\", 13},  // the name starts at column 53
+        {"C:\\" + std::string(76, 'P'), "\\", 41},  // past the columns
+        {"C:\\" + std::string(76, 'P'), "", 5},
+        {"C:\\" + std::string(200, 'P'), "\\", 5},  // past a prepared start's room
+        {"C:\\X", "\\", -3},
+        {"C:\\X", "\\", 78},
     };
     const std::vector<file_fields> fieldss = {
-        {{8, 29, 88}, {10, 0, 0}, 812},
-        {{12, 31, 107}, {23, 59, 58}, 99999999},
-        {{1, 1, 80}, {0, 0, 0}, 0},
-        {{1, 1, 999}, {0, 0, 0}, 100000000},
-        {{1, 1, 1000}, {0, 0, 0}, 7},
-        {{100, 1, 80}, {0, 0, 0}, 7},
-        {{1, 100, 80}, {0, 0, 0}, 7},
-        {{1, 1, 80}, {100, 0, 0}, 7},
-        {{1, 1, 80}, {0, 100, 0}, 7},
-        {{1, 1, 80}, {0, 0, 100}, 7},
-        {{1, 1, 80}, {0, 0, 0}, -1},
-        {{4294967295u, 1, 80}, {0, 0, 0}, LLONG_MAX},
+        {nullptr, 0, {8, 29, 88}, {10, 0, 0}, 812},
+        {nullptr, 0, {12, 31, 107}, {23, 59, 58}, 99999999},
+        {nullptr, 0, {1, 1, 80}, {0, 0, 0}, 0},
+        {nullptr, 0, {1, 1, 999}, {0, 0, 0}, 100000000},
+        {nullptr, 0, {1, 1, 1000}, {0, 0, 0}, 7},
+        {nullptr, 0, {100, 1, 80}, {0, 0, 0}, 7},
+        {nullptr, 0, {1, 100, 80}, {0, 0, 0}, 7},
+        {nullptr, 0, {1, 1, 80}, {100, 0, 0}, 7},
+        {nullptr, 0, {1, 1, 80}, {0, 100, 0}, 7},
+        {nullptr, 0, {1, 1, 80}, {0, 0, 100}, 7},
+        {nullptr, 0, {1, 1, 80}, {0, 0, 0}, -1},
+        {nullptr, 0, {4294967295u, 1, 80}, {0, 0, 0}, LLONG_MAX},
     };
     // What lies past the name's terminator in its buffer decides nothing.
     const char past_end[] = {'\0', '\x01', 'A', '\xFF'};
-    // The room of a name here, and on MS-DOS, where an 8.3 name has 13.
-    for (std::size_t room : {64, 13}) {
-        for (const path_case &p : paths) {
-            line_start start;
-            ASSERT_TRUE(prepare_line_start(&start, p.path.c_str(), "\\", p.dots_from));
-            for (std::size_t length = 0; length < room; ++length) {
-                // No control character, or one at the start, middle or end;
-                // a UTF-8 character across the date's column now and then.
+    const std::size_t lengths[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                   12, 15, 16, 17, 23, 24, 31, 40, 45, 48, 49, 63};
+    // The room of a name here, and on MS-DOS, where an 8.3 name has 13; and
+    // more than the line could hold after the path.
+    for (std::size_t room : {64, 13, 600}) {
+        for (const directory_case &d : directories) {
+            line_directory directory = {d.path.c_str(), d.separator, d.dots_from};
+            start_file_lines(directory);
+            for (std::size_t length : lengths) {
+                if (length >= room)
+                    continue;
+                // No control character, or one at the start, middle or end.
                 for (int control : {-1, 0, static_cast<int>(length / 2), static_cast<int>(length) - 1}) {
                     for (char fill : past_end) {
-                        char name[64];
-                        std::memset(name, fill, sizeof name);
+                        std::vector<char> name(room, fill);
                         for (std::size_t i = 0; i < length; ++i)
-                            name[i] = static_cast<char>('A' + i % 26);
-                        if (length >= 3 && length % 3 == 0)
-                            std::memcpy(name + length - 3, "\xE2\x82\xAC", 3);
+                            name[i] = i % 7 == 6 ? '\xE9' : static_cast<char>('A' + i % 26);
                         if (control >= 0 && static_cast<std::size_t>(control) < length)
-                            name[control] = control % 2 == 0 ? '\t' : '\x7F';
+                            name[static_cast<std::size_t>(control)] = control % 2 == 0 ? '\t' : '\x7F';
                         name[length] = '\0';
-                        for (const file_fields &f : fieldss) {
-                            // Flushed for the plain names only: a flush costs
-                            // a capture of standard output.
-                            bool flush = control < 0 && fill == '\0';
+                        for (file_fields f : fieldss) {
+                            f.name = name.data();
+                            f.name_room = room;
                             blank_line();
-                            int end = put_text(put_line_start(start), name);
-                            blank_cut_character(date_column, end);
-                            put_number_triple(date_column, f.date[0], f.date[1], f.date[2], '/');
-                            put_number_triple(time_column, f.time[0], f.time[1], f.time[2], ':');
-                            put_number(size_column, f.size, 8, ' ');
-                            std::string expected(report_line, report_line_size);
-                            std::string expected_line = flush ? flushed_line() : "";
-
-                            blank_line();
-                            compose_file_line(start, name, room, f);
-                            ASSERT_EQ(std::string(report_line, report_line_size), expected)
-                                << p.path << " " << length << " " << control << " " << int(fill) << " "
-                                << f.date[2] << " " << f.size;
-                            if (flush) {
-                                ASSERT_EQ(flushed_line(), expected_line) << p.path << " " << length;
-                            }
+                            compose_file_line(directory, f);
+                            ASSERT_EQ(std::string(report_line, report_line_size),
+                                      formatted_file_line(directory, name.data(), f))
+                                << d.path << " " << room << " " << length << " " << control << " "
+                                << int(fill) << " " << f.date[2] << " " << f.size;
                         }
                     }
                 }
@@ -310,13 +303,33 @@ TEST(report_line, a_file_line_in_one_pass_is_what_its_fields_written_one_by_one_
     }
 }
 
-TEST(report_line, line_start_refuses_a_path_past_its_buffer)
+// The start of a directory's lines is kept between its lines, prepared
+// again for another directory, and for the same one after it has said that
+// its path changed.
+TEST(report_line, a_file_line_starts_with_the_directory_it_names)
 {
-    line_start start;
-    std::string longest(line_start_size - 5, 'P');
-    EXPECT_TRUE(prepare_line_start(&start, longest.c_str(), "\\", 5));
-    EXPECT_FALSE(prepare_line_start(&start, (longest + "P").c_str(), "\\", 5));
-    EXPECT_TRUE(prepare_line_start(&start, (longest + "P").c_str(), "", 5));
+    char path[16] = "C:\\ONE";
+    line_directory one = {path, "\\", 9};
+    line_directory two = {"C:\\TWO\\", "", 25};
+    file_fields f = {"F.TXT", 6, {8, 29, 88}, {10, 0, 0}, 812};
+    const std::string fields = "08/29/88 10:00:00     812";
+    auto line = [&](const line_directory &directory) {
+        compose_file_line(directory, f);
+        return flushed_line();
+    };
+    reset_report();
+    flushed_line();
+    start_file_lines(one);
+    const std::string line_one = padded("    C:\\ONE\\F.TXT " + std::string(36, '.') + fields);
+    EXPECT_EQ(line(one), line_one);
+    const std::string line_two = "    C:\\TWO\\F.TXT " + std::string(8, ' ') + std::string(28, '.');
+    EXPECT_EQ(line(two), padded(line_two + fields));
+    EXPECT_EQ(line(one), line_one);
+    std::strcpy(path, "C:\\SIX");
+    one.dots_from = 21;
+    start_file_lines(one);
+    const std::string line_six = "    C:\\SIX\\F.TXT " + std::string(4, ' ') + std::string(32, '.');
+    EXPECT_EQ(line(one), padded(line_six + fields));
 }
 
 // Text that ran far past the columns, up to the buffer's last byte, prints

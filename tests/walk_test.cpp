@@ -293,24 +293,29 @@ TEST(walk, never_cuts_a_utf8_character_at_the_date)
         const char *character;
         int before;          // of its bytes, how many lie before column 53
         bool whole;          // a whole UTF-8 character
+        const char *after;   // the rest of the name
     };
     const utf8_case cases[] = {
-        {"\xC3\xA9", 1, true},                 // e acute
-        {"\xE2\x82\xAC", 1, true},             // the euro sign
-        {"\xE2\x82\xAC", 2, true},
-        {"\xF0\x9F\x98\x80", 1, true},         // an emoji
-        {"\xF0\x9F\x98\x80", 2, true},
-        {"\xF0\x9F\x98\x80", 3, true},
-        {"\xC3\xA9", 2, true},                 // ends at column 52: nothing cut
-        {"\xC3" "A", 1, false},                // a lead byte alone
-        {"\xE2\x82" "A", 2, false},            // one continuation byte short
-        {"\x82\x82", 1, false},                // continuation bytes alone
+        {"\xC3\xA9", 1, true, "TAIL"},                 // e acute
+        {"\xE2\x82\xAC", 1, true, "TAIL"},             // the euro sign
+        {"\xE2\x82\xAC", 2, true, "TAIL"},
+        {"\xF0\x9F\x98\x80", 1, true, "TAIL"},         // an emoji
+        {"\xF0\x9F\x98\x80", 2, true, "TAIL"},
+        {"\xF0\x9F\x98\x80", 3, true, "TAIL"},
+        {"\xC3\xA9", 2, true, "TAIL"},                 // ends at column 52: nothing cut
+        {"\xC3" "A", 1, false, "TAIL"},                // a lead byte alone
+        {"\xE2\x82" "A", 2, false, "TAIL"},            // one continuation byte short
+        {"\x82\x82", 1, false, "TAIL"},                // continuation bytes alone
+        {"\xC3\xA9", 1, true, ""},                     // the name's last character
+        {"\xE2\x82\xAC", 2, true, ""},
+        {"\xF0\x9F\x98\x80", 3, true, ""},
+        {"\xE2\x82", 1, false, ""},                    // the name ends inside it
     };
     for (const utf8_case &c : cases) {
         fake_reset();
         // C:\T\ takes columns 4 to 8; the name starts at column 9.
         std::string filler(static_cast<std::size_t>(53 - c.before - 9), 'x');
-        std::string name = filler + c.character + "TAIL";
+        std::string name = filler + c.character + c.after;
         fake_file(("C:\\T\\" + name).c_str(), "1988-08-29 10:00:00", 1);
         std::string shown = "    C:\\T\\" + filler;
         std::string character = c.character;

@@ -3,19 +3,59 @@
 # them the tests catch: a fault that survives is a behaviour no test holds.
 #
 #   tools/plant_faults.sh [FAULTS_FILE] [-- CTEST_ARGS...]
+#   tools/plant_faults.sh --check [FAULTS_FILE]
 #
 # FAULTS_FILE (tools/faults.txt by default) holds one fault a line:
 #   name @@ file @@ text to find @@ text to put in its place
 # The text to find must occur exactly once in the file. Lines starting with
 # '#' and empty lines are skipped. Each fault is planted in a copy of the
 # work tree, built incrementally and tested with ctest; the copy is never
-# committed. Run by hand (it takes a while); CI does not run it.
+# committed. Run by hand (it takes a while); CI runs only --check, which
+# plants nothing and fails unless every fault's text occurs exactly once in
+# its file, so that a change of the code keeps the list of faults true.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+check=false
+if [ "${1:-}" = --check ]; then
+    check=true
+    shift
+fi
 faults=${1:-$here/tools/faults.txt}
 shift $(( $# > 0 ? 1 : 0 ))
 [ "${1:-}" = "--" ] && shift
 ctest_args=("$@")
+
+if $check; then
+    python3 - "$faults" "$here" <<'PY'
+import sys
+faults, root = sys.argv[1], sys.argv[2]
+stale = 0
+count = 0
+for number, line in enumerate(open(faults), 1):
+    line = line.rstrip("\n")
+    if not line.strip() or line.startswith("#"):
+        continue
+    count += 1
+    parts = [part.strip() for part in line.split(" @@ ")]
+    if len(parts) != 4:
+        print(f"{faults}:{number}: not name @@ file @@ text @@ replacement")
+        stale += 1
+        continue
+    name, path, find = parts[0], parts[1], parts[2].replace("\\n", "\n")
+    try:
+        occurs = open(root + "/" + path).read().count(find)
+    except OSError as error:
+        print(f"{faults}:{number}: {name}: {path}: {error.strerror}")
+        stale += 1
+        continue
+    if occurs != 1:
+        print(f"{faults}:{number}: {name}: its text occurs {occurs} times in {path}")
+        stale += 1
+print(f"{count - stale} of {count} faults stand exactly once in their files")
+sys.exit(1 if stale else 0)
+PY
+    exit
+fi
 
 work=$(mktemp -d /tmp/morvelis-faults.XXXXXX)
 trap 'rm -rf "$work"' EXIT

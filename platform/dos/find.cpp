@@ -50,7 +50,8 @@ void hand_out(int slot, search_record *record)
     int i = 0;
     for (; i < name_length - 1 && area[name_at + i] != 0; ++i)
         record->name[i] = static_cast<char>(area[name_at + i]);
-    record->name[i] = '\0';
+    for (; i < static_cast<int>(entry_name_size); ++i)
+        record->name[i] = '\0';
 }
 
 void end_search(search_record *record, int error)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "paths/characters.h"
 #include "platform/name_match.h"
 #include "platform/stdio_output.h"
 
@@ -50,8 +51,7 @@ std::string upper(const std::string &text)
 {
     std::string result = text;
     for (char &c : result)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        c = upper_case(c);
     return result;
 }
 
@@ -98,7 +98,7 @@ void locate(const char *path, std::string *directory, std::string *name)
     }
     std::string part;
     for (std::size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == '\\' || text[i] == '/') {
+        if (i == text.size() || is_separator(text[i])) {
             if (i == text.size())
                 break;
             if (part == "..") {
@@ -190,6 +190,7 @@ bool serve(search_record *record)
         record->date = item.date;
         record->time = item.time;
         record->size = item.size;
+        std::memset(record->name, 0, sizeof record->name);
         std::snprintf(record->name, sizeof record->name, "%s", item.name.c_str());
         return true;
     }

@@ -19,12 +19,10 @@
 
 namespace {
 
-char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool same_without_case(const char *a, const char *b)
 {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        if (fold(*a) != fold(*b))
+        if (upper_case(*a) != upper_case(*b))
             return false;
     }
     return *a == *b;
@@ -183,7 +181,7 @@ int open_search_directory(const char *path, const char **last)
         }
         path += 2;
     }
-    int directory = open(is_dos_separator(*path) ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int directory = open(is_separator(*path) ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0)
         return -1;
     return walk_components(directory, path, last, -1, 0);

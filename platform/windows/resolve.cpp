@@ -10,15 +10,9 @@
 #include "platform/platform.h"
 #include "platform/windows/ansi.h"
 
-namespace {
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
-
 bool drive_exists(char letter)
 {
-    letter = upper(letter);
+    letter = upper_case(letter);
     if (letter < 'A' || letter > 'Z')
         return false;
     const char root[] = {letter, ':', '\\', '\0'};
@@ -31,7 +25,7 @@ bool drive_current_directory(char letter, wchar_t *out, std::size_t size)
     // Into the caller's buffer: wine's _wgetdcwd cannot allocate one for a
     // drive that is not the current one.
     if (size > INT_MAX ||
-        _wgetdcwd(upper(letter) - 'A' + 1, out, static_cast<int>(size)) == nullptr)
+        _wgetdcwd(upper_case(letter) - 'A' + 1, out, static_cast<int>(size)) == nullptr)
         return false;
     return out[0] != L'\0' && out[1] == L':' && out[2] == L'\\';
 }
@@ -54,7 +48,7 @@ int search_directory(const char *path, wchar_t *out, std::size_t size, const cha
     SetLastError(ERROR_SUCCESS);
     char letter;
     if (path[0] != '\0' && path[1] == ':') {
-        letter = upper(path[0]);
+        letter = upper_case(path[0]);
         path += 2;
     } else {
         int drive = _getdrive();
@@ -67,7 +61,7 @@ int search_directory(const char *path, wchar_t *out, std::size_t size, const cha
     // Resolved here rather than by the host, so that the drive's current
     // directory is the one _wgetdcwd reports, on every host alike.
     std::size_t used = 0;
-    if (is_dos_separator(*path)) {
+    if (is_separator(*path)) {
         const char root[] = {letter, ':', '\\'};
         if (!append_wide(root, sizeof root, out, size, &used))
             return append_failure();

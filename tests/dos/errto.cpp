@@ -1,7 +1,9 @@
-// ERRTO.COM FILE PROGRAM [ARGUMENTS]: runs PROGRAM (a full path with its
-// extension) with standard error going to FILE, and ends with PROGRAM's
-// exit status. The DOSBox shell cannot redirect handle 2, and the tests
-// need what the programs say there.
+// ERRTO.COM [/M:KB] FILE PROGRAM [ARGUMENTS]: runs PROGRAM (a full path
+// with its extension) with standard error going to FILE, and ends with
+// PROGRAM's exit status. The DOSBox shell cannot redirect handle 2, and the
+// tests need what the programs say there. With /M:KB, PROGRAM is loaded
+// into a free block of KB KiB: less memory than a DOS machine would give,
+// as if resident programs held the rest.
 #include <cstdint>
 #include <cstring>
 
@@ -46,10 +48,36 @@ bool execute(const char *program, const std::uint16_t *parameters, std::uint16_t
 
 }  // namespace
 
+// Holds all free memory but the last `kilobytes` KiB of the largest free
+// block, so that EXEC loads the program into what is left. The block taken
+// is never given back: DOS frees it when this program ends.
+void leave_free(unsigned kilobytes)
+{
+    // 48h asking for all of memory fails and tells the largest block.
+    dos_registers largest{0x4800, 0xFFFF, 0, 0, 0, 0};
+    call_dos(&largest);
+    // One paragraph more for the header DOS puts before the block left.
+    std::uint32_t left = kilobytes * 64u + 1;
+    if (largest.bx <= left)
+        fail("ERRTO: less memory free than /M asks to leave\n");
+    dos_registers take{0x4800, static_cast<std::uint16_t>(largest.bx - left), 0, 0, 0, 0};
+    if (!call_dos(&take))
+        fail("ERRTO: cannot take the memory\n");
+}
+
 int main(int argc, char **argv)
 {
+    unsigned kilobytes = 0;
+    if (argc > 1 && argv[1][0] == '/' && argv[1][1] == 'M' && argv[1][2] == ':') {
+        for (const char *digit = argv[1] + 3; *digit >= '0' && *digit <= '9' && kilobytes <= 640; ++digit)
+            kilobytes = kilobytes * 10 + static_cast<unsigned>(*digit - '0');
+        if (kilobytes == 0 || kilobytes > 640)
+            fail("ERRTO: /M takes the KiB to leave, 1 to 640\n");
+        ++argv;
+        --argc;
+    }
     if (argc < 3)
-        fail("usage: ERRTO FILE PROGRAM [ARGUMENTS]\n");
+        fail("usage: ERRTO [/M:KB] FILE PROGRAM [ARGUMENTS]\n");
 
     // Create (3Ch) the file, make handle 2 a copy of it (46h), close the
     // original (3Eh).
@@ -82,6 +110,8 @@ int main(int argc, char **argv)
     dos_registers shrink{0x4A00, static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(__paragraphs_needed)), 0, 0, 0, 0};
     if (!call_dos(&shrink))
         fail("ERRTO: cannot free memory\n");
+    if (kilobytes != 0)
+        leave_free(kilobytes);
 
     // The environment of this program, its tail, and its two FCBs.
     static std::uint16_t parameters[7];

@@ -18,6 +18,14 @@
 #                                              says it holds that many bytes (up to
 #                                              4294967295), which DOS reports as they stand:
 #                                              sizes no floppy could hold
+#   long WORK\Quarterly-Report.text 1988-08-29 10:00:00 812 [rhsa]
+#                                              a file stored with a VFAT long name (no
+#                                              blank in it) and the 8.3 alias mtools makes
+#   files MANY\N 320 1988-08-01 00:00:00 10    that many files MANY\N320.DAT down to
+#                                              MANY\N001.DAT, made in that order, so that
+#                                              the directory's order is not the names'
+#   delete MANY\N100.DAT                       a file deleted: its entry stays in the
+#                                              directory, marked free
 #   fill [BYTES]                               a file FILL.DAT in the root that takes
 #                                              every free cluster but BYTES (a multiple
 #                                              of the cluster size; none when not given)
@@ -69,14 +77,30 @@ while IFS= read -r line; do
         mmd -i "$image" "::/$path"
         set_attributes "$path" "${words[2]:--}"
         ;;
-    file)
+    file | long)
         path=${words[1]//\\//}
         stamp="${words[2]} ${words[3]}"
         truncate -s "${words[4]}" "$scratch/content"
         touch -d "$stamp UTC" "$scratch/content"
-        mcopy -m -i "$image" "$scratch/content" "::/$path"
+        if [ "${words[0]}" = long ]; then
+            env -u MTOOLS_NO_VFAT mcopy -m -i "$image" "$scratch/content" "::/$path"
+        else
+            mcopy -m -i "$image" "$scratch/content" "::/$path"
+        fi
         set_attributes "$path" "${words[5]:-a}"
         rm -f "$scratch/content"
+        ;;
+    files)
+        stem=${words[1]//\\//}
+        truncate -s "${words[5]}" "$scratch/content"
+        touch -d "${words[3]} ${words[4]} UTC" "$scratch/content"
+        for ((number = words[2]; number > 0; number--)); do
+            mcopy -m -i "$image" "$scratch/content" "::/$(printf '%s%03d.DAT' "$stem" "$number")"
+        done
+        rm -f "$scratch/content"
+        ;;
+    delete)
+        mdel -i "$image" "::/${words[1]//\\//}"
         ;;
     claim)
         path=${words[1]//\\//}

@@ -1,288 +1,333 @@
 #!/usr/bin/env bash
-# The DOS programs in DOSBox on FAT images made with mtools: every case of
-# tests/dos/cases.txt with both programs, each output compared byte for byte
-# with tests/dos/expected (CR LF), each exit status through the ERRORLEVEL
-# ladder; the deepest walk with the measuring program, its stack told; and,
-# with --linux, one tree whose directory order is byte order reported by
-# DOS and by the Linux programs alike.
+# The DOS programs on two DOS hosts, DOSBox and FreeDOS under qemu, on FAT
+# images made with mtools: every case of tests/dos/cases.txt (the format of
+# tests/e2e/table.sh) on the hosts its row names, with its program, each
+# output compared byte for byte with tests/dos/expected (CR LF), standard
+# error too, each exit status through the ERRORLEVEL ladder; the deepest
+# walk with the measuring program, its stack told; and, with --linux, one
+# tree whose directory order is byte order reported by DOS and by the Linux
+# programs alike.
 #
 #   tests/dos/run.sh DOS_BUILD [--linux LINUX_BUILD] [--update]
 #
 # DOS_BUILD holds MORV-US.COM, MORV-EU.COM, MORVSTK.COM and ERRTO.COM;
 # LINUX_BUILD morvelis-us and morvelis-eu. --update rewrites the expected
 # files from this run (review the difference before committing it). Needs
-# dosbox and mtools. Prints one line per case and a closing count; exits
-# non-zero on any failure.
+# dosbox, faketime and mtools; FreeDOS needs qemu-system-i386 and the boot
+# diskette, test data kept outside the project: MORVELIS_FREEDOS_IMAGE, or
+# else ../shared/freedos/freedos-boot-1440k.img beside the project's root.
+# It is only read: each run boots a copy. Without it the FreeDOS cases are
+# skipped, with the reason. Prints one line per case and a closing count;
+# exits non-zero on any failure.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../e2e/table.sh"
 dos_build=$(cd "$1" && pwd)
 shift
 linux_build=
-update=
 while [ $# -gt 0 ]; do
     case $1 in
     --linux) linux_build=$(cd "$2" && pwd); shift 2 ;;
-    --update) update=yes; shift ;;
+    --update) update=true; shift ;;
     *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
-for tool in dosbox mformat mcopy mdir mattrib timeout; do
+for tool in dosbox faketime mformat mcopy mdir mattrib mdel mmd timeout; do
     command -v "$tool" >/dev/null || { echo "run.sh: $tool is missing" >&2; exit 2; }
 done
+freedos_image=${MORVELIS_FREEDOS_IMAGE:-$here/../../../shared/freedos/freedos-boot-1440k.img}
+freedos_missing=
+if ! command -v qemu-system-i386 >/dev/null; then
+    freedos_missing="qemu-system-i386 is missing"
+elif [ ! -f "$freedos_image" ]; then
+    freedos_missing="no FreeDOS boot diskette at $freedos_image (set MORVELIS_FREEDOS_IMAGE)"
+fi
 
-# DOSBox takes its clock from the host's local time, mtools converts with TZ.
+# DOSBox takes its clock from the host's local time (which faketime sets),
+# mtools converts with TZ.
 export TZ=UTC LC_ALL=C MTOOLS_SKIP_CHECK=1
+# Both hosts' clock at the start of a run: "today" is a day of a
+# three-digit year, the same on both.
+clock="2001-02-03 00:00:00"
 expected_dir=$here/expected
-scratch=$(mktemp -d /tmp/morvelis-dos.XXXXXX)
-trap 'rm -rf "$scratch"' EXIT
-# A hung program costs a whole session: each one has this many seconds.
-session_timeout=120
-
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "PASS $1"; }
-fail() {
-    failed=$((failed + 1))
-    echo "FAIL $1"
-    shift
-    [ $# -gt 0 ] && printf '     %s\n' "$@"
-}
-
-names=()
-cds=()
-outputs=()
-arguments=()
-while IFS='|' read -r name cd output args; do
-    case $name in '' | '#'*) continue ;; esac
-    names+=("$name")
-    cds+=("$cd")
-    outputs+=("$output")
-    arguments+=("$args")
-done <"$here/cases.txt"
-
+work=$(mktemp -d /tmp/morvelis-dos.XXXXXX)
 # The cross-host tree lies below /tmp/NAME on Linux and \TMP\NAME on the
 # DOS image, a name of eight characters that DOS takes as it is.
 cross_root=$(mktemp -d /tmp/MVDXXXXX)
 cross_name=${cross_root#/tmp/}
-trap 'rm -rf "$scratch" "$cross_root"' EXIT
+trap 'rm -rf "$work" "$cross_root"' EXIT
+# A hung program would hold a whole run: each run has this many seconds.
+run_timeout=120
+
+# The drives, the same on both hosts: A: holds the programs and the
+# outputs (a host directory in DOSBox, the boot diskette on FreeDOS).
+drives=(B C D E F G H)
+images=(work full deep cross nearly more root)
+image_of() {
+    local i
+    for i in "${!drives[@]}"; do
+        [ "${drives[$i]}" = "${1^^}" ] && { echo "${images[$i]}"; return; }
+    done
+}
+
+names=() programs=() hosts=() directories=() memories=() statuses=() arguments=()
+while read_case; do
+    memory=
+    if [ ${#case_environment[@]} -gt 0 ]; then
+        memory=${case_environment[0]#memory=}
+        if [ ${#case_environment[@]} -gt 1 ] || ! [[ ${case_environment[0]} =~ ^memory=[0-9]+$ ]]; then
+            echo "run.sh: $case_name: a DOS case takes no environment but memory=KB" >&2
+            exit 2
+        fi
+    fi
+    names+=("$case_name")
+    programs+=("$case_program")
+    hosts+=("$case_hosts")
+    directories+=("$case_directory")
+    memories+=("$memory")
+    statuses+=("$case_status")
+    arguments+=("${case_arguments[*]-}")
+done <"$here/cases.txt"
+
+# The images, made once; every run works on copies.
+mkdir -p "$work/images"
 {
     echo "label CROSS"
     echo "dir TMP"
     echo "dir TMP\\$cross_name"
     sed -e 's/#.*//' -e '/^\s*$/d' -e "s/^\(dir\|file\) /&TMP\\\\$cross_name\\\\/" "$here/images/cross.txt"
-} >"$scratch/cross.txt"
+} >"$work/cross.txt"
+for image in "${images[@]}"; do
+    description=$here/images/$image.txt
+    [ "$image" = cross ] && description=$work/cross.txt
+    bash "$here/make_image.sh" "$description" "$work/images/$image.img" || exit 1
+done
 cross_arguments=("" "8/1/88")
 
 # The same tree on Linux, from the same description.
 make_linux_tree() {
-    local keyword path day clock size
-    while read -r keyword path day clock size _; do
+    local keyword path day time size
+    while read -r keyword path day time size _; do
         path=$cross_root/${path//\\//}
         case $keyword in
         dir) mkdir -p "$path" ;;
         file)
             mkdir -p "$(dirname "$path")"
             truncate -s "$size" "$path"
-            touch -d "$day $clock UTC" "$path"
+            touch -d "$day $time UTC" "$path"
             ;;
         esac
     done < <(sed -e 's/#.*//' -e '/^\s*$/d' "$here/images/cross.txt")
 }
 
-# "%02d/%02d/%02d" of today as the program shows it in `order`.
-today_as_shown() {
-    local order=$1 day=$2
-    local year month date
-    year=$((10#$(date -d "$day" +%Y) - 1900))
-    month=$(date -d "$day" +%m)
-    date=$(date -d "$day" +%d)
-    if [ "$order" = us ]; then
-        printf '%s/%s/%02d' "$month" "$date" "$year"
-    else
-        printf '%s/%s/%02d' "$date" "$month" "$year"
-    fi
+# Whether case I runs with ORDER's program on HOST.
+case_selected() {
+    case_hosts=${hosts[$1]}
+    [ "${programs[$1]}" = "$2" ] && case_runs_on "$3"
 }
 
-# One session of DOSBox for `order`: every case in one batch file.
-run_session() {
-    local order=$1 program
+# Writes the batch file of one run: every case of ORDER's program that HOST
+# runs, the cross-host tree, the deepest walk measured.
+write_batch() {
+    local order=$1 host=$2 program i id directory output
     program=MORV-${order^^}.COM
-    local session=$scratch/$order
-    mkdir -p "$session/c/OUT"
-    cp "$dos_build"/MORV-US.COM "$dos_build"/MORV-EU.COM "$dos_build"/MORVSTK.COM \
-        "$dos_build"/ERRTO.COM "$session/c/"
-    local image
-    for image in work full deep nearly; do
-        bash "$here/make_image.sh" "$here/images/$image.txt" "$session/$image.img" || return 1
+    echo "@ECHO OFF"
+    for i in "${!names[@]}"; do
+        case_selected "$i" "$order" "$host" || continue
+        id=$(printf 'C%02d' "$i")
+        local -a made_current=()
+        [ "${directories[$i]}" = . ] || IFS=, read -r -a made_current <<<"${directories[$i]}"
+        for directory in ${made_current[@]+"${made_current[@]}"}; do
+            echo "${directory:0:2}"
+            echo "CD ${directory:2}"
+        done
+        local typed=${arguments[$i]} errto=A:\\ERRTO.COM
+        output=A:\\OUT\\$id.OUT
+        if [[ $typed == *'> '* ]]; then
+            output=${typed##*> }
+            typed=${typed%% >*}
+        fi
+        [ -n "${memories[$i]}" ] && errto+=" /M:${memories[$i]}"
+        echo "$errto A:\\OUT\\$id.ERR A:\\$program $typed > $output"
+        echo "SET RC=0"
+        for level in 1 2 3 4 255; do
+            echo "IF ERRORLEVEL $level SET RC=$level"
+        done
+        # A redirection on an IF line would truncate the file even when
+        # the IF is false: the status is written once, after the ladder.
+        echo "ECHO %RC%>A:\\OUT\\$id.RC"
+        for directory in ${made_current[@]+"${made_current[@]}"}; do
+            echo "${directory:0:2}"
+            echo "CD \\"
+        done
+        echo "A:"
     done
-    bash "$here/make_image.sh" "$scratch/cross.txt" "$session/cross.img" || return 1
+    for i in "${!cross_arguments[@]}"; do
+        echo "A:\\ERRTO.COM A:\\OUT\\X$i.ERR A:\\$program E:\\tmp\\$cross_name\\CROSS ${cross_arguments[$i]} > A:\\OUT\\X$i.OUT"
+    done
+    [ "$order" = us ] && echo "A:\\ERRTO.COM A:\\OUT\\STK.ERR A:\\MORVSTK.COM D:\\ > A:\\OUT\\STK.OUT"
+    echo "ECHO done>A:\\OUT\\DONE.TXT"
+}
 
-    local batch=$session/c/RUN.BAT i id
-    {
-        echo "@ECHO OFF"
-        for i in "${!names[@]}"; do
-            id=$(printf 'C%02d' "$i")
-            local cd=${cds[$i]} output=${outputs[$i]:-C:\\OUT\\$id.OUT}
-            if [ -n "$cd" ]; then
-                echo "${cd:0:2}"
-                echo "CD ${cd:2}"
-            fi
-            echo "C:\\ERRTO.COM C:\\OUT\\$id.ERR C:\\$program ${arguments[$i]} > $output"
-            echo "SET RC=0"
-            for level in 1 2 3 4 255; do
-                echo "IF ERRORLEVEL $level SET RC=$level"
-            done
-            # A redirection on an IF line would truncate the file even when
-            # the IF is false: the status is written once, after the ladder.
-            echo "ECHO %RC%>C:\\OUT\\$id.RC"
-            [ -n "$cd" ] && echo "C:"
-        done
-        for i in "${!cross_arguments[@]}"; do
-            echo "C:\\ERRTO.COM C:\\OUT\\X$i.ERR C:\\$program E:\\tmp\\$cross_name\\CROSS ${cross_arguments[$i]} > C:\\OUT\\X$i.OUT"
-        done
-        [ "$order" = us ] && echo "C:\\ERRTO.COM C:\\OUT\\STK.ERR C:\\MORVSTK.COM D:\\ > C:\\OUT\\STK.OUT"
-        echo "ECHO done>C:\\OUT\\DONE.TXT"
-    } | sed 's/$/\r/' >"$batch"
+# A .COM of six bytes that ends qemu: mov al,0; out 0F4h,al (the
+# isa-debug-exit port); int 20h should the port not be there.
+write_quit_program() {
+    printf '\xb0\x00\xe6\xf4\xcd\x20' >"$1"
+}
 
-    local started=$SECONDS
-    date +%Y-%m-%d >"$session/day.before"
-    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout "$session_timeout" \
-        dosbox -conf "$here/dosbox.conf" -noconsole \
-        -c "mount c $session/c" \
-        -c "imgmount a $session/work.img -t floppy" \
-        -c "imgmount b $session/full.img -t floppy" \
-        -c "imgmount d $session/deep.img -t floppy" \
-        -c "imgmount e $session/cross.img -t floppy" \
-        -c "imgmount f $session/nearly.img -t floppy" \
-        -c "c:" -c "CALL RUN.BAT" -c "exit" >"$session/dosbox.log" 2>&1
+# One run of DOSBox in RUN (its drive A: is RUN/a).
+run_dosbox() {
+    local run=$1 mounts=() i
+    for i in "${!drives[@]}"; do
+        mounts+=(-c "imgmount ${drives[$i],,} $run/${images[$i]}.img -t floppy")
+    done
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout "$run_timeout" \
+        faketime -f "@$clock" \
+        dosbox -conf "$here/dosbox.conf" -noconsole -c "mount a $run/a" "${mounts[@]}" \
+        -c "a:" -c "CALL RUN.BAT" -c "exit" >"$run/host.log" 2>&1
+}
+
+# One run of FreeDOS under qemu: a copy of the boot diskette is A:, with
+# the programs and the batch file on it; B: is the second floppy drive,
+# C: to F: the IDE disks, G: and H: virtio disks; A:\OUT comes back to
+# RUN/a/OUT.
+run_freedos() {
+    local run=$1 boot=$1/boot.img
+    cp "$freedos_image" "$boot"
+    chmod u+w "$boot"
+    write_quit_program "$run/a/QUIT.COM"
+    printf '@ECHO OFF\r\nCALL A:\\RUN.BAT\r\nA:\\QUIT.COM\r\n' >"$run/AUTOEXEC.BAT"
+    mcopy -o -i "$boot" "$run/AUTOEXEC.BAT" ::/AUTOEXEC.BAT || return 1
+    (cd "$run/a" && mcopy -s -i "$boot" ./* ::/) || return 1
+    local disk=(-drive "file=$run/work.img,format=raw,if=floppy,index=1")
+    local i
+    for i in 0 1 2 3; do
+        disk+=(-drive "file=$run/${images[$((i + 1))]}.img,format=raw,if=ide,index=$i")
+    done
+    disk+=(-drive "file=$run/more.img,format=raw,if=virtio" -drive "file=$run/root.img,format=raw,if=virtio")
+    timeout "$run_timeout" qemu-system-i386 -display none -m 16 -rtc "base=${clock/ /T}" \
+        -drive "file=$boot,format=raw,if=floppy,index=0" "${disk[@]}" -boot a \
+        -device isa-debug-exit,iobase=0xf4,iosize=0x04 -serial none -monitor none >"$run/host.log" 2>&1
     local status=$?
-    date +%Y-%m-%d >"$session/day.after"
-    echo "DOSBox session ($order): $((SECONDS - started)) s"
-    if [ $status -ne 0 ] || [ ! -f "$session/c/OUT/DONE.TXT" ]; then
-        fail "DOSBox session ($order)" "exit status $status (124: the timeout of $session_timeout s)" \
-            "$(tail -5 "$session/dosbox.log")"
+    rm -rf "$run/a/OUT"
+    mcopy -s -i "$boot" ::/OUT "$run/a/" 2>>"$run/host.log"
+    # Status 1 is the batch file's end; 0 would be qemu's own.
+    case $status in
+    1) return 0 ;;
+    0) return 1 ;;
+    *) return $status ;;
+    esac
+}
+
+# One run of HOST for ORDER's program: every case in one batch file.
+run_host() {
+    local order=$1 host=$2 run=$work/$host-$1
+    mkdir -p "$run/a/OUT"
+    cp "$dos_build"/MORV-US.COM "$dos_build"/MORV-EU.COM "$dos_build"/MORVSTK.COM \
+        "$dos_build"/ERRTO.COM "$run/a/"
+    cp "$work"/images/*.img "$run/"
+    write_batch "$order" "$host" | sed 's/$/\r/' >"$run/a/RUN.BAT"
+    local started ended status
+    started=$(date +%s%N)
+    "run_$host" "$run"
+    status=$?
+    ended=$(date +%s%N)
+    printf '%s run (%s): %d.%02d s\n' "$host" "$order" $(((ended - started) / 1000000000)) \
+        $(((ended - started) / 10000000 % 100))
+    if [ $status -ne 0 ] || [ ! -f "$run/a/OUT/DONE.TXT" ]; then
+        problems=("exit status $status (124: the timeout of $run_timeout s)" "$(tail -5 "$run/host.log")")
+        finish_case "$host run ($order)"
         return 1
     fi
 }
 
-# $1 what, $2 expected file, $3 actual file; byte for byte.
-compare_file() {
-    if cmp -s "$2" "$3"; then
-        return 0
-    fi
-    fail "$1" "differs from ${2#"$here"/}:" \
-        "$(diff <(cat -A "$2" 2>/dev/null) <(cat -A "$3") | head -20)"
-    return 1
-}
+# Expected files written in this --update: a case of two hosts must give
+# both the same.
+declare -A written=()
 
-check_session() {
-    local order=$1 session=$scratch/$order
-    local status_file=$expected_dir/status.$order.txt statuses=""
-    local before after
-    before=$(cat "$session/day.before")
-    after=$(cat "$session/day.after")
-    local i id name
+check_host() {
+    local order=$1 host=$2 run=$work/$host-$1
+    local i id name out err expected
     for i in "${!names[@]}"; do
+        case_selected "$i" "$order" "$host" || continue
         id=$(printf 'C%02d' "$i")
         name=${names[$i]}
-        local out=$session/c/OUT/$id.OUT
-        # A full disk keeps what could be written of the report.
-        if [ -n "${outputs[$i]}" ]; then
-            local disk
-            case ${outputs[$i]:0:2} in
-            B:) disk=full ;;
-            F:) disk=nearly ;;
-            *) fail "$name ($order)" "no image is mounted at ${outputs[$i]:0:2}"; continue ;;
-            esac
-            out=$session/$id.OUT
-            mcopy -n -i "$session/$disk.img" "::/${outputs[$i]:3}" "$out" 2>/dev/null || : >"$out"
+        case_status=${statuses[$i]}
+        problems=()
+        out=$run/a/OUT/$id.OUT
+        err=$run/a/OUT/$id.ERR
+        # A report sent to another drive is read back from its image; a
+        # full disk keeps what could be written of it.
+        if [[ ${arguments[$i]} == *'> '* ]]; then
+            local target=${arguments[$i]##*> }
+            out=$run/$id.OUT
+            mcopy -n -i "$run/$(image_of "${target:0:1}").img" "::/${target:3}" "$out" 2>/dev/null || : >"$out"
         fi
-        local err=$session/c/OUT/$id.ERR
-        local status
-        status=$(tr -d '\r\n ' <"$session/c/OUT/$id.RC" 2>/dev/null)
-        statuses+="$name $status"$'\n'
-        if [ -n "$update" ]; then
-            if [ "$name" = today ]; then
-                sed "s|$(today_as_shown "$order" "$before")|{today}|" "$out" >"$expected_dir/$name.$order.out"
-            else
-                cp "$out" "$expected_dir/$name.$order.out"
-            fi
-            if [ -s "$err" ]; then cp "$err" "$expected_dir/$name.$order.err"; else rm -f "$expected_dir/$name.$order.err"; fi
-            continue
+        run_status=$(tr -d '\r\n ' <"$run/a/OUT/$id.RC" 2>/dev/null)
+        if [ -z "$run_status" ]; then
+            problems+=("no exit status: the case did not run to its end")
+            run_status=-1
         fi
-        local what="$name ($order)" ok=yes
-        local expected=$expected_dir/$name.$order.out
-        if [ "$name" = today ]; then
-            # Today as DOSBox has it, which it takes from the host's clock
-            # when it starts: the day before the session or after it.
-            local day match=no
-            for day in "$before" "$after"; do
-                sed "s|{today}|$(today_as_shown "$order" "$day")|" "$expected" >"$session/today.expected"
-                cmp -s "$session/today.expected" "$out" && match=yes
-            done
-            [ $match = yes ] || { compare_file "$what" "$session/today.expected" "$out"; ok=no; }
+        [ -f "$out" ] || : >"$out"
+        [ -f "$err" ] || : >"$err"
+        expected=$expected_dir/$name.$order.out
+        if $update && [ -n "${written[$expected]-}" ]; then
+            update=false
+            check_run "$out" "$err" "$expected"
+            update=true
         else
-            compare_file "$what" "$expected" "$out" || ok=no
+            check_run "$out" "$err" "$expected"
+            written[$expected]=yes
         fi
-        if [ -f "$expected_dir/$name.$order.err" ]; then
-            [ $ok = yes ] && { compare_file "$what: standard error" "$expected_dir/$name.$order.err" "$err" || ok=no; }
-        elif [ -s "$err" ] && [ $ok = yes ]; then
-            fail "$what" "unexpected standard error: $(cat "$err")"
-            ok=no
-        fi
-        local wanted
-        wanted=$(sed -n "s/^$name //p" "$status_file")
-        if [ $ok = yes ] && [ "$status" != "$wanted" ]; then
-            fail "$what" "exit status $status, not $wanted"
-            ok=no
-        fi
-        [ $ok = yes ] && pass "$what"
+        finish_case "$name ($order, $host)"
     done
-    if [ -n "$update" ]; then
-        printf '%s' "$statuses" >"$status_file"
-        echo "expected files rewritten for $order"
-    fi
 
     # One report for the same tree on DOS and Linux: the Linux program's
     # output with CR LF and DOS's drive letter is DOS's, byte for byte.
     if [ -n "$linux_build" ]; then
         for i in "${!cross_arguments[@]}"; do
-            local linux_out=$session/linux$i.out
+            problems=()
+            local linux_out=$run/linux$i.out
             (cd / && "$linux_build/morvelis-$order" "C:\\tmp\\$cross_name\\CROSS" ${cross_arguments[$i]}) \
                 | sed -e "s|^\(.*\)C:\\\\tmp\\\\$cross_name|\1E:\\\\tmp\\\\$cross_name|" -e 's/$/\r/' >"$linux_out"
             if [ ! -s "$linux_out" ] || ! grep -q "Total Space Occupied" "$linux_out"; then
-                fail "cross-host ${cross_arguments[$i]:-all} ($order)" "the Linux program gave no report"
-            elif compare_file "cross-host ${cross_arguments[$i]:-all} ($order)" "$linux_out" "$session/c/OUT/X$i.OUT"; then
-                pass "cross-host ${cross_arguments[$i]:-all} ($order): DOS and Linux give one report"
+                problems+=("the Linux program gave no report")
+            else
+                compare_file "$linux_out" "$run/a/OUT/X$i.OUT"
             fi
+            finish_case "cross-host ${cross_arguments[$i]:-all} ($order, $host): DOS and Linux give one report"
         done
     fi
 
     # The deepest walk with the measuring program: the same report as the
     # shipped one, and room to spare on the stack.
-    if [ "$order" = us ] && [ -z "$update" ]; then
+    if [ "$order" = us ] && ! $update; then
+        problems=()
         local told used room
-        told=$(tr -d '\r' <"$session/c/OUT/STK.ERR" | sed -n 's/^stack: \([0-9]*\) of \([0-9]*\) bytes$/\1 \2/p' | tail -1)
+        told=$(tr -d '\r' <"$run/a/OUT/STK.ERR" | sed -n 's/^stack: \([0-9]*\) of \([0-9]*\) bytes$/\1 \2/p' | tail -1)
         read -r used room <<<"$told"
         if [ -z "$told" ]; then
-            fail "stack of the deepest walk" "MORVSTK.COM told nothing: $(cat "$session/c/OUT/STK.ERR")"
-        elif ! cmp -s "$expected_dir/deepest.us.out" "$session/c/OUT/STK.OUT"; then
-            fail "stack of the deepest walk" "MORVSTK.COM's report differs from MORV-US.COM's expected one"
+            problems+=("MORVSTK.COM told nothing: $(cat "$run/a/OUT/STK.ERR")")
+        elif ! cmp -s "$expected_dir/deepest.us.out" "$run/a/OUT/STK.OUT"; then
+            problems+=("MORVSTK.COM's report differs from MORV-US.COM's expected one")
         elif [ $((used + 2048)) -gt "$room" ]; then
-            fail "stack of the deepest walk" "$used of $room bytes used: less than 2 KiB to spare"
-        else
-            pass "stack of the deepest walk: $used of $room bytes"
+            problems+=("$used of $room bytes used: less than 2 KiB to spare")
         fi
+        finish_case "stack of the deepest walk ($host): ${used:-?} of ${room:-?} bytes"
     fi
 }
 
 [ -n "$linux_build" ] && make_linux_tree
-for order in us eu; do
-    if run_session "$order"; then
-        check_session "$order"
-    fi
+for host in dosbox freedos; do
+    for order in us eu; do
+        if [ $host = freedos ] && [ -n "$freedos_missing" ]; then
+            for i in "${!names[@]}"; do
+                case_selected "$i" "$order" freedos && echo "skip  ${names[$i]} ($order, freedos): $freedos_missing"
+            done
+            continue
+        fi
+        run_host "$order" "$host" && check_host "$order" "$host"
+    done
 done
 
-echo "dos: $passed passed, $failed failed"
-[ -n "$update" ] && exit 0
-[ "$failed" -eq 0 ]
+finish_table

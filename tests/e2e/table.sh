@@ -1,16 +1,19 @@
 # The end-to-end case tables, read and checked the same way on every host;
-# sourced by each host's runner (tests/e2e/run.sh, tests/windows/e2e.sh).
+# sourced by each host's runner (tests/e2e/run.sh, tests/windows/e2e.sh,
+# tests/dos/run.sh).
 #
 # A table (cases.txt) has one case a line, in columns split at blanks:
 #
 #   name  program  hosts  directory  environment  status  arguments...
 #
 #   name         the case; its expected standard output is expected/NAME.out
-#                beside the table, byte for byte, line endings and all, and
-#                its standard error expected/NAME.err (none: it is empty)
+#                beside the table (expected/NAME.PROGRAM.out in tests/dos,
+#                whose names are the same for both programs), byte for byte,
+#                line endings and all, and its standard error the same name
+#                ending in .err (none: it is empty)
 #   program      us or eu
 #   hosts        the hosts whose programs run the case on this table's trees,
-#                comma-separated: linux, windows, dos
+#                comma-separated: linux, windows, dosbox, freedos
 #   directory    where the run starts, below the trees' root ("." for it)
 #   environment  NAME=VALUE settings for the run, comma-separated ("-": none)
 #   status       the exit status

@@ -1,0 +1,3 @@
+#include "report/date_order.h"
+
+const date_order_kind date_order = day_first;
