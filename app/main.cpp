@@ -45,7 +45,8 @@
 //              read_ahead_budget.cpp (bytes, descriptors and listings
 //              held), work_queue.cpp (the queues, the workers' start,
 //              sleep, wake-up and stop), worker_thread.cpp (a thread with
-//              a small stack of its own); local_time.cpp and the zone
+//              a small stack of its own), program_stack.cpp (the
+//              program's own stack); local_time.cpp and the zone
 //              readers (tz_file, tz_string, zone_changes, civil_time),
 //              posix_platform.cpp (drive, current directory, date).
 //   windows/   Win32: find.cpp, resolve.cpp, find_data.cpp, file_time.cpp,
@@ -59,12 +60,20 @@
 //              host but DOS shares (sorted listings, DOS wildcards, packed
 //              times, the C library's streams).
 //
-// A run: main -> morvelis_main -> print_banner -> complete_path (split_path,
+// A run: main (on POSIX, on a stack of its own: run_on_own_stack) ->
+// morvelis_main -> print_banner -> complete_path (split_path,
 // current_drive, current_directory, merge_path) -> set_threshold (scan
 // numbers, system_date for "today") -> print_header -> scan_directory
 // (find_first / find_next per level, recursing into each subdirectory as it
 // is met; match_threshold and the file line for each file; the totals at the
 // top) -> finish_output -> the exit status.
 #include "app/app.h"
+#include "platform/platform.h"
 
-int main(int argc, char **argv) { return morvelis_main(argc, argv); }
+int main(int argc, char **argv)
+{
+    int status = 0;
+    if (run_on_own_stack(argc, argv, &status))
+        return status;
+    return morvelis_main(argc, argv);
+}

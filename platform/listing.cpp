@@ -8,6 +8,7 @@
 struct listing_access {
     static std::vector<listing_buffer::entry> &entries(listing_buffer &b) { return b.entries_; }
     static std::vector<char> &names(listing_buffer &b) { return b.names_; }
+    static int &error(listing_buffer &b) { return b.error_; }
 };
 
 namespace {
@@ -105,8 +106,20 @@ void listing_buffer::set(std::size_t i, std::uint8_t attribute, std::uint16_t da
     e.filled = true;
 }
 
+// A lost entry is one never filled whose size holds its error: set_lost
+// needs no room beyond what every entry has.
+void listing_buffer::set_lost(std::size_t i, int error)
+{
+    entries_[i].filled = false;
+    entries_[i].size = error;
+}
+
 void listing_buffer::remove_unset_and(std::uint8_t excluded)
 {
+    for (const entry &e : entries_) {
+        if (!e.filled && e.size != 0)
+            lose(static_cast<int>(e.size));
+    }
     // The names of removed entries stay in names_ until the buffer is
     // cleared: compacting them would cost more than they hold.
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
@@ -141,6 +154,7 @@ void listing_buffer::clear()
 {
     entries_.clear();
     names_.clear();
+    error_ = 0;
 }
 
 std::size_t listing_buffer::bytes() const
@@ -172,6 +186,7 @@ int listing_adopt(listing_buffer &buffer)
     listing *l = find_listing(handle);
     listing_access::entries(l->buffer).swap(listing_access::entries(buffer));
     listing_access::names(l->buffer).swap(listing_access::names(buffer));
+    listing_access::error(l->buffer) = buffer.error();
     buffer.clear();
     return handle;
 }
@@ -181,6 +196,13 @@ bool listing_add(int handle, const char *name, std::uint8_t attribute, std::uint
 {
     listing *l = find_listing(handle);
     return l != nullptr && l->buffer.add(name, attribute, date, time, size);
+}
+
+void listing_lost(int handle, int error)
+{
+    listing *l = find_listing(handle);
+    if (l != nullptr)
+        l->buffer.lose(error);
 }
 
 void listing_sort(int handle)
@@ -196,6 +218,7 @@ bool listing_next(int handle, search_record *record)
     if (l == nullptr)
         return false;
     if (l->next == l->buffer.size()) {
+        record->error = l->buffer.error();
         listing_close(handle);
         return false;
     }

@@ -19,12 +19,18 @@ int listing_open();
 bool listing_add(int handle, const char *name, std::uint8_t attribute, std::uint16_t date,
                  std::uint16_t time, std::int64_t size);
 
+// An entry of the listing could not be added for `error` (a search
+// record's error, nonzero): the listing is not whole, and says so at its
+// end as a buffer with a lost entry does.
+void listing_lost(int handle, int error);
+
 // Puts the entries in their reporting order: "." and ".." first, then
 // ascending byte order of the names, as strcmp orders them.
 void listing_sort(int handle);
 
 // Copies the next entry into `record` (its handle included) and returns
-// true, or returns false at the end and closes the listing.
+// true, or returns false at the end and closes the listing, with the
+// listing's error (0 when it is whole) in `record->error`.
 bool listing_next(int handle, search_record *record);
 
 // Releases the listing; harmless for 0 or a closed handle.
@@ -57,9 +63,23 @@ public:
     // several threads at once, each its own entries.
     void set(std::size_t i, std::uint8_t attribute, std::uint16_t date, std::uint16_t time,
              std::int64_t size);
+    // Entry `i` could not be filled in for `error` (a search record's
+    // error, nonzero): it is left out, and the listing is not whole.
+    void set_lost(std::size_t i, int error);
+    // An entry could not be added for `error`: the same, for the thread
+    // that adds the names.
+    void lose(int error)
+    {
+        if (error_ == 0)
+            error_ = error;
+    }
     // Removes, keeping the order of the rest, every entry never set and
-    // every entry whose attribute holds a bit of `excluded`.
+    // every entry whose attribute holds a bit of `excluded`; an entry lost
+    // makes its error the buffer's.
     void remove_unset_and(std::uint8_t excluded);
+    // 0 while the buffer holds every entry it was given; otherwise the
+    // error of the first entry lost, for find_next to give at the end.
+    int error() const { return error_; }
     // Room for `entries` more entries holding `name_bytes` more bytes of names
     // (terminators included), so that adding them does not reallocate; false
     // when memory runs out.
@@ -78,9 +98,10 @@ private:
     friend struct listing_access;
     std::vector<entry> entries_;
     std::vector<char> names_;
+    int error_ = 0;
 };
 
 // Opens a listing holding the entries of `buffer`, in the buffer's order
-// (sort it first), and leaves the buffer empty. Returns the handle, or 0 with
+// (sort it first), and its error, and leaves the buffer empty. Returns the handle, or 0 with
 // the buffer untouched when no more listings can be open at once.
 int listing_adopt(listing_buffer &buffer);

@@ -61,13 +61,22 @@ struct search_record {
     // reader may take it a word at a time.
     char name[entry_name_size];
     int handle;          // the platform's; 0 when no search is open
-    // Once find_first or find_next has returned false: 0 when the search
-    // simply had nothing (more) to give (no such directory, not a directory,
-    // not allowed, nothing matches, the end); otherwise the host's code for
-    // a failure to give entries that are there (memory, descriptors, an I/O
-    // error), which search_error_text names. The report is then incomplete.
+    // Once find_first or find_next has returned false: 0 only when the
+    // search had nothing (more) to give: nothing matches, or the end of the
+    // directory. Otherwise the directory was not read to its end and the
+    // report is incomplete: one of the search_ codes below where it names
+    // no directory that may be read, else the host's own code (positive)
+    // for a failure to give entries that are there (memory, descriptors,
+    // an I/O error), which search_error_text names.
     int error;
 };
+
+// Why a search gave nothing of a directory it was asked for, alike on
+// every host, so that the report's standard error names it alike.
+constexpr int search_no_directory = -1;   // no such directory (nor drive)
+constexpr int search_not_directory = -2;  // a file, or a link, where a directory was named
+constexpr int search_denied = -3;         // the host does not let it be read
+constexpr int search_too_long = -4;       // the host cannot name it
 
 // Find First Matching File. `pattern` is a DOS path whose last component may
 // hold the wildcards * and ?; `mask` selects hidden (0x02), system (0x04),
@@ -84,8 +93,8 @@ bool find_first(const char *pattern, std::uint8_t mask, search_record *record);
 // the search is then closed.
 bool find_next(search_record *record);
 
-// A short text naming the nonzero `error` of a search record, terminated in
-// `out` (of `size` bytes, at least 1).
+// A short text naming the host's own (positive) `error` of a search
+// record, terminated in `out` (of `size` bytes, at least 1).
 void search_error_text(int error, char *out, std::size_t size);
 
 // Whether the host's names are UTF-8: only then is a run of bytes that
@@ -153,6 +162,14 @@ void write_failure_text(char *out, std::size_t size);
 // Writes to standard error at once; a failure there goes unsaid, as there is
 // nowhere left to say it.
 void write_standard_error(const char *text, std::size_t length);
+
+// Runs the program (morvelis_main) on the argument vector on a stack the
+// program maps itself, as deep as the deepest walk needs whatever the limit
+// on the process's stack, and sets `*status` to its status. False, with
+// nothing run, where the host cannot (no memory, no thread) or need not (a
+// stack fixed when the program is built, on Windows and MS-DOS): the caller
+// then runs it where it is.
+bool run_on_own_stack(int argc, const char *const *argv, int *status);
 
 // Ends the program at once with `status`, nothing more flushed.
 [[noreturn]] void end_program(int status);

@@ -40,6 +40,12 @@ void reset_report();
 // nothing, when the text would not fit the line's buffer.
 [[gnu::format(printf, 2, 3)]] bool compose_at(int column, const char *format, ...);
 
+// What compose_at does to the `length` bytes that `format` made of its
+// arguments: every control character becomes '?', but one that ends the
+// format itself. For text that names what the report names, so that the
+// two show it alike.
+void mask_controls(char *text, std::size_t length, const char *format);
+
 // Writes '.' into columns `first` to 77.
 void fill_dots(int first);
 

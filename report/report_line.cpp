@@ -139,6 +139,8 @@ inline std::size_t copy_masked_quickly(char *out, const char *text, std::size_t 
     return copy_masked_slowly(out, text, room, at);
 }
 
+}  // namespace
+
 // A name or a path may hold any byte but '/' and the terminator; a raw
 // control character would break the line or drive the terminal, so each
 // shows as '?'. Only a control character that closes the format itself (the
@@ -149,6 +151,8 @@ void mask_controls(char *text, std::size_t length, const char *format)
     bool keep_last = format_length > 0 && is_control(format[format_length - 1]);
     mask_each_control(text, keep_last && length > 0 ? length - 1 : length);
 }
+
+namespace {
 
 bool fits(int column, std::size_t length)
 {

@@ -42,10 +42,58 @@ bool join(char *out, const char *path, const char *tail)
     return true;
 }
 
+// Beside the search_ codes of platform.h: a directory whose name a DOS
+// path cannot hold.
+constexpr int name_not_searchable = -100;
+
+const char *reason_of(int error)
+{
+    switch (error) {
+    case search_no_directory: return "no such directory";
+    case search_not_directory: return "not a directory";
+    case search_denied: return "permission denied";
+    case search_too_long: return "path too long";
+    case name_not_searchable: return "a DOS path cannot name it";
+    default: return nullptr;
+    }
+}
+
+// A directory was left out, whole or in part: the report keeps its line as
+// it is, and standard error names the directory (as that line names it,
+// its control characters masked alike) and why, so that the totals never
+// pass for complete ones. Kept out of scan_directory, so that its buffers
+// are not on the stack of every level of the walk.
+[[gnu::noinline]] void report_left_out(const char *path, const char *separator, const char *tail,
+                                       int error, bool begun)
+{
+    char host_reason[128];
+    const char *reason = reason_of(error);
+    if (reason == nullptr) {
+        search_error_text(error, host_reason, sizeof host_reason);
+        reason = host_reason;
+    }
+    static const char format[] = "morvelis: %s %s%s%s: %s\n";
+    char message[path_size + entry_name_size + sizeof host_reason + 64];
+    int length = std::snprintf(message, sizeof message, format,
+                               begun ? "could not read to its end" : "could not read", path,
+                               separator, tail, reason);
+    if (length < 0)
+        return;
+    std::size_t used = static_cast<std::size_t>(length) < sizeof message
+                           ? static_cast<std::size_t>(length)
+                           : sizeof message - 1;
+    mask_controls(message, used, format);
+    write_error_text(message);
+    report_incomplete = true;
+}
+
+// A directory whose path does not fit a DOS path is never searched.
 void report_too_long(const char *path, const char *name)
 {
-    compose_at(0, "path too long: %s%s%s", path, name[0] != '\0' ? separator_after(path) : "", name);
+    const char *separator = name[0] != '\0' ? separator_after(path) : "";
+    compose_at(0, "path too long: %s%s%s", path, separator, name);
     flush_report_line();
+    report_left_out(path, separator, name, search_too_long, false);
 }
 
 // A DOS path cannot hold a name with '\\' in it: its pattern would name
@@ -55,21 +103,7 @@ void report_unsearchable(const char *child)
 {
     compose_at(0, "no files found in the directory %s%s*.*", child, separator_after(child));
     flush_report_line();
-}
-
-// A search ended with entries left out: the report keeps its line for the
-// search as it is, and standard error names the search (its pattern, or
-// the directory where it stopped part way) and why, so that the totals
-// never pass for complete ones.
-[[gnu::noinline]] void report_search_error(const char *what, const char *separator, int error, bool begun)
-{
-    char reason[128];
-    search_error_text(error, reason, sizeof reason);
-    char message[path_size + sizeof reason + 64];
-    std::snprintf(message, sizeof message, "morvelis: %s %s%s: %s\n",
-                  begun ? "could not read to its end" : "could not read", what, separator, reason);
-    write_error_text(message);
-    report_incomplete = true;
+    report_left_out(child, separator_after(child), "*.*", name_not_searchable, false);
 }
 
 [[gnu::noinline]] void write_file_line(const line_directory &here, const search_record &record,
@@ -128,7 +162,7 @@ void scan_directory(char *path, int indent, int depth)
         compose_at(0, "no files found in the directory %s", level_path);
         flush_report_line();
         if (record.error != 0)
-            report_search_error(level_path, "", record.error, false);
+            report_left_out(level_path, "", "", record.error, false);
         return;
     }
     do {
@@ -148,7 +182,7 @@ void scan_directory(char *path, int indent, int depth)
             write_file_line(here, record, stamp);
     } while (find_next(&record));
     if (record.error != 0)
-        report_search_error(path, here.separator, record.error, true);
+        report_left_out(path, here.separator, "", record.error, true);
 
     if (depth == 0)
         write_totals(col);

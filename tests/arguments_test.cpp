@@ -30,10 +30,17 @@ const std::string shown_0829 = us ? "08/29/88" : "29/08/88";
 const std::string date_message = us ? "date should be entered as 'mm/dd/yy': " : "date should be entered as 'dd/mm/yy': ";
 const std::string time_message = "time should be entered as 'hh:mn' (24-hour clock): ";
 
+// Standard error of a run whose start path names no directory.
+std::string not_there(const std::string &pattern)
+{
+    return "morvelis: could not read " + pattern + ": no such directory\n";
+}
+
 struct argument_case {
     std::vector<std::string> arguments;  // the user's, after the program's name
     std::string output;                  // all that follows the banner
     int status;
+    std::string errors = "";             // all of standard error
 };
 
 class arguments : public testing::Test {
@@ -57,7 +64,7 @@ protected:
                 shown += " [" + argument.substr(0, 40) + "]";
             EXPECT_EQ(result.output, c.output) << shown;
             EXPECT_EQ(result.status, c.status) << shown;
-            EXPECT_EQ(result.errors, "") << shown;
+            EXPECT_EQ(result.errors, c.errors) << shown;
         }
     }
 };
@@ -114,7 +121,7 @@ TEST_F(arguments, paths_of_100000_bytes)
         {{names},
          header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK\\nnnnnnnn") +
              "no files found in the directory C:\\WORK\\nnnnnnnn\\*.*                          \n",
-         0},
+         3, not_there("C:\\WORK\\nnnnnnnn\\*.*")},
         // A directory cut to its 65 characters would name another one.
         {{separators}, "path too long: " + separators, 1},
         {{components}, "path too long: " + components, 1},
@@ -138,7 +145,7 @@ TEST_F(arguments, dates_and_times_of_100000_bytes)
         {{"C:\\W\x01RK", "1/1/" + year},
          header("Ulsa details (>= 01/01/" + year + " 00:00) for C:\\W?RK") +
              padded("no files found in the directory C:\\W?RK\\*.*"),
-         0},
+         3, not_there("C:\\W?RK\\*.*")},
         {{"C:\\WORK", "1/1/88", "1:" + zeros}, header("Ulsa details (>= 01/01/88 01:00) for C:\\WORK") + both_files, 0},
         {{"C:\\WORK", "1/1/88", slashes}, time_message + slashes, 1},
     });
@@ -147,15 +154,16 @@ TEST_F(arguments, dates_and_times_of_100000_bytes)
 TEST_F(arguments, control_characters_and_bytes_that_are_not_utf8)
 {
     check({
-        // In the path: every report line shows each control character as '?'.
+        // In the path: every report line, and standard error's, shows each
+        // control character as '?'.
         {{"C:\\WO\x1b[2JRK\n\\"},
          header("Ulsa details (>= 01/01/80 00:00) for C:\\WO?[2JRK?\\") +
              padded("no files found in the directory C:\\WO?[2JRK?\\*.*"),
-         0},
+         3, not_there("C:\\WO?[2JRK?\\*.*")},
         {{"C:\\WORK\\\x1b]0;x\x07"},  // a directory that does not exist
          header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK\\?]0;x?") +
              padded("no files found in the directory C:\\WORK\\?]0;x?\\*.*"),
-         0},
+         3, not_there("C:\\WORK\\?]0;x?\\*.*")},
         {{"C:\\WORK\\*\r"},  // a wildcard that matches nothing
          header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK\\*?") +
              padded("no files found in the directory C:\\WORK\\*?"),
@@ -163,15 +171,15 @@ TEST_F(arguments, control_characters_and_bytes_that_are_not_utf8)
         {{"\n\t\x7f"},  // a name in the current directory
          header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK\\???") +
              padded("no files found in the directory C:\\WORK\\???\\*.*"),
-         0},
+         3, not_there("C:\\WORK\\???\\*.*")},
         {{"C:\\\xff\xfe\xc3("},
          header("Ulsa details (>= 01/01/80 00:00) for C:\\\xff\xfe\xc3(") +
              "no files found in the directory C:\\\xff\xfe\xc3(\\*.*                                   \n",
-         0},
+         3, not_there("C:\\\xff\xfe\xc3(\\*.*")},
         {{"C:\\WORK\\\xc3(\xff"},
          header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK\\\xc3(\xff") +
              "no files found in the directory C:\\WORK\\\xc3(\xff\\*.*                               \n",
-         0},
+         3, not_there("C:\\WORK\\\xc3(\xff\\*.*")},
         // In a message: the argument as it was typed, as its %s prints it.
         {{"C:\\WORK", "\x1b" "1/1/88"}, date_message + "\x1b" "1/1/88", 1},
         {{"C:\\WORK", "\xff/1/88"}, date_message + "\xff/1/88", 1},

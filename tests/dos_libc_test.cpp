@@ -14,6 +14,7 @@
 #include "platform/dos/c_text.h"
 #include "platform/dos/divide64.h"
 #include "platform/dos/dos_error.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -290,16 +291,19 @@ TEST(dos_divide, a_zero_divisor_and_the_one_overflow_give_their_documented_answe
     EXPECT_EQ(signed_remainder, 0);
 }
 
-// A search that ends for want of entries leaves nothing out; any other DOS
-// error means entries that are there were not given.
-TEST(dos_error, only_the_ordinary_ends_of_a_search_leave_nothing_out)
+// Only a search that ends for want of entries (no file matches, no more
+// files) leaves nothing out; a path that names no directory or drive, or
+// one not to be read, is a directory left out; any other DOS error means
+// entries that are there were not given.
+TEST(dos_error, only_the_ends_for_want_of_entries_leave_nothing_out)
 {
     struct end_case {
         int error;
         int recorded;
     };
-    const end_case cases[] = {{2, 0}, {3, 0}, {5, 0}, {15, 0}, {18, 0}, {1, 1}, {4, 4}, {6, 6},
-                              {8, 8}, {21, 21}, {23, 23}, {31, 31}, {83, 83}, {255, 255}};
+    const end_case cases[] = {{2, 0}, {18, 0}, {3, search_no_directory}, {15, search_no_directory},
+                              {5, search_denied}, {1, 1}, {4, 4}, {6, 6}, {8, 8}, {21, 21},
+                              {23, 23}, {31, 31}, {83, 83}, {255, 255}};
     for (const end_case &c : cases)
         EXPECT_EQ(search_end_error(c.error), c.recorded) << c.error;
 }

@@ -124,28 +124,45 @@ TEST_F(CONTRACT_SUITE, a_search_that_names_nothing_or_matches_nothing_fails)
     contract_directory("EMPTY");
     contract_enter(contract_path(""));
     const std::string missing(1, contract_missing_drive());
-    const std::string patterns[] = {
+    // A directory that is there but has nothing the pattern matches: no
+    // failure, the report is whole.
+    const std::string matching_nothing[] = {
         contract_path("*.DOC"),
-        contract_path("MISSING\\*.*"),
-        contract_path("MEMO.TXT\\*.*"),  // a file on the way
         contract_path("EMPTY\\*.TXT"),
-        contract_path("EM*\\*.*"),       // no wildcards before the last component
-        contract_path("") + "\\",        // no name to search for
+        contract_path("") + "\\",  // no name to search for
         contract_path("EMPTY\\"),
-        "MISSING\\*.*",
-        missing + ":\\*.*",
-        missing + ":*.*",
-        "1:\\*.*",
         "",
         contract_path("").substr(0, 2),
     };
-    for (const std::string &pattern : patterns) {
+    for (const std::string &pattern : matching_nothing) {
         search_record record{};
         record.handle = 12345;
         record.error = 12345;
         EXPECT_FALSE(find_first(pattern.c_str(), all_but_volume, &record)) << pattern;
         EXPECT_EQ(record.handle, 0) << pattern;
         EXPECT_EQ(record.error, 0) << pattern << ": nothing to give is no failure";
+    }
+    // No directory there to search: a directory the report leaves out.
+    const struct {
+        std::string pattern;
+        int error;
+        int or_error;  // a file on the way: DOS says no such path, others no directory
+    } naming_nothing[] = {
+        {contract_path("MISSING\\*.*"), search_no_directory, search_no_directory},
+        {contract_path("MEMO.TXT\\*.*"), search_not_directory, search_no_directory},
+        {contract_path("EM*\\*.*"), search_no_directory, search_no_directory},  // no wildcards before the last component
+        {"MISSING\\*.*", search_no_directory, search_no_directory},
+        {missing + ":\\*.*", search_no_directory, search_no_directory},
+        {missing + ":*.*", search_no_directory, search_no_directory},
+        {"1:\\*.*", search_no_directory, search_no_directory},
+    };
+    for (const auto &c : naming_nothing) {
+        search_record record{};
+        record.handle = 12345;
+        EXPECT_FALSE(find_first(c.pattern.c_str(), all_but_volume, &record)) << c.pattern;
+        EXPECT_EQ(record.handle, 0) << c.pattern;
+        EXPECT_TRUE(record.error == c.error || record.error == c.or_error)
+            << c.pattern << ": error " << record.error;
     }
 }
 

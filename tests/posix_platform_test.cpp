@@ -108,7 +108,7 @@ TEST_F(posix_platform, matches_the_last_component_with_wildcards_without_case)
         EXPECT_EQ(find_names(dos_root + "\\" + c.pattern), c.expected) << c.pattern;
 }
 
-TEST_F(posix_platform, a_failed_search_names_a_reason_only_where_entries_there_were_not_given)
+TEST_F(posix_platform, a_failed_search_says_why_it_gave_nothing)
 {
     // The search's own reasons: with workers, the read-ahead may already
     // hold the listing that the starved search below asks for.
@@ -119,26 +119,36 @@ TEST_F(posix_platform, a_failed_search_names_a_reason_only_where_entries_there_w
     make_link("loop", "loop");
     make_link("dangling", "nowhere");
     make_link("to-dir", "dir");
-    // Nothing to list: not there, not a directory, links that lead nowhere
-    // or round, a name no host directory can have.
-    const std::string nothing_there[] = {"missing", "file", "loop", "dangling",
-                                         std::string(300, 'n'), "dir\\missing"};
-    for (const std::string &rest : nothing_there) {
+    // Nothing to list, each for its reason: not there, not a directory,
+    // links that lead nowhere or round, a name no host directory can have.
+    const struct {
+        std::string rest;
+        int error;
+    } nothing_there[] = {
+        {"missing", search_no_directory},     {"file", search_not_directory},
+        {"loop", search_not_directory},       {"dangling", search_no_directory},
+        {std::string(300, 'n'), search_too_long}, {"dir\\missing", search_no_directory},
+    };
+    for (const auto &c : nothing_there) {
         search_record record{};
-        record.error = -1;
-        EXPECT_FALSE(find_first((dos_root + "\\" + rest + "\\*.*").c_str(), all_but_volume, &record))
-            << rest;
-        EXPECT_EQ(record.error, 0) << rest;
+        EXPECT_FALSE(find_first((dos_root + "\\" + c.rest + "\\*.*").c_str(), all_but_volume, &record))
+            << c.rest;
+        EXPECT_EQ(record.error, c.error) << c.rest;
     }
-    // Below an open search, a link where the walk goes down is not entered,
-    // and is no loss either.
+    // Below an open search, a link where the walk goes down is not entered:
+    // it is no directory.
     search_record outer{};
     ASSERT_TRUE(find_first((dos_root + "\\*.*").c_str(), all_but_volume, &outer));
     search_record through_link{};
-    through_link.error = -1;
     EXPECT_FALSE(find_first((dos_root + "\\to-dir\\*.*").c_str(), all_but_volume, &through_link));
-    EXPECT_EQ(through_link.error, 0);
+    EXPECT_EQ(through_link.error, search_not_directory);
     find_close(&outer);
+    // A pattern that matches nothing in a directory that is there is
+    // no failure.
+    search_record no_match{};
+    no_match.error = 12345;
+    EXPECT_FALSE(find_first((dos_root + "\\dir\\*.XYZ").c_str(), all_but_volume, &no_match));
+    EXPECT_EQ(no_match.error, 0);
 
     // No descriptor left: the directory is there, its entries are not given.
     struct rlimit saved;
@@ -362,9 +372,18 @@ TEST_F(posix_platform, an_unreadable_directory_is_a_failed_search)
                         "tests/hostile/run.sh runs this case as the user nobody";
     make_dir("closed");
     make_file("closed/inside");
+    make_dir("list-only");
+    make_file("list-only/inside");
     ASSERT_EQ(chmod(host("closed").c_str(), 0000), 0);
-    EXPECT_TRUE(find_names(dos_root + "\\closed\\*.*").empty());
-    EXPECT_TRUE(find_names(dos_root + "\\CLOSED\\*.*").empty());
+    // Its names can be read, their status cannot.
+    ASSERT_EQ(chmod(host("list-only").c_str(), 0444), 0);
+    for (const char *directory : {"closed", "CLOSED", "list-only"}) {
+        search_record record{};
+        EXPECT_FALSE(find_first((dos_root + "\\" + directory + "\\*.*").c_str(), all_but_volume,
+                                &record))
+            << directory;
+        EXPECT_EQ(record.error, search_denied) << directory;
+    }
 }
 
 TEST_F(posix_platform, current_directory_of_c_is_the_working_directory_in_dos_form)

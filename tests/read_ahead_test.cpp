@@ -309,8 +309,9 @@ TEST_F(read_ahead, a_directory_that_became_a_link_since_its_parent_was_listed_is
                 found.push_back(inner.name);
             while (find_next(&inner));
         } else {
-            // Refused as a link where a directory was listed: nothing lost.
-            EXPECT_EQ(inner.error, 0) << s.workers << " workers";
+            // Refused as a link where a directory was listed: the walk
+            // says it left that directory out.
+            EXPECT_EQ(inner.error, search_not_directory) << s.workers << " workers";
         }
         find_close(&top);
         ASSERT_EQ(unlink((root + "/A").c_str()), 0);

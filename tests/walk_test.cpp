@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/fake/fake_volume.h"
 #include "report/date_order.h"
@@ -60,23 +61,33 @@ TEST_F(walk_test, a_wildcard_selects_at_the_top_and_walks_matching_directories_w
                   }));
 }
 
+// A wildcard that matches nothing is a whole report; a start that names no
+// directory (nor drive) is one left out: standard error says so, status 3.
 TEST_F(walk_test, a_search_that_finds_nothing_names_its_pattern_and_ends_without_totals)
 {
     struct {
         const char *argument;
         const char *line;
+        int status;
+        const char *errors;
     } cases[] = {
-        {"C:\\WORK\\*.XYZ", "no files found in the directory C:\\WORK\\*.XYZ"},
-        {"C:\\NOPE", "no files found in the directory C:\\NOPE\\*.*"},
-        {"C:\\WORK\\README.TXT", "no files found in the directory C:\\WORK\\README.TXT\\*.*"},
-        {"Q:\\", "no files found in the directory Q:\\*.*"},
+        {"C:\\WORK\\*.XYZ", "no files found in the directory C:\\WORK\\*.XYZ", 0, ""},
+        {"C:\\NOPE", "no files found in the directory C:\\NOPE\\*.*", 3,
+         "morvelis: could not read C:\\NOPE\\*.*: no such directory\n"},
+        {"C:\\NOPE\\*.TXT", "no files found in the directory C:\\NOPE\\*.TXT", 3,
+         "morvelis: could not read C:\\NOPE\\*.TXT: no such directory\n"},
+        {"C:\\WORK\\README.TXT", "no files found in the directory C:\\WORK\\README.TXT\\*.*", 3,
+         "morvelis: could not read C:\\WORK\\README.TXT\\*.*: no such directory\n"},
+        {"Q:\\", "no files found in the directory Q:\\*.*", 3,
+         "morvelis: could not read Q:\\*.*: no such directory\n"},
     };
     for (const auto &c : cases) {
         run_result result = run_program({c.argument});
         EXPECT_EQ(result.output, header(std::string("Ulsa details (>= 01/01/80 00:00) for ") + c.argument) +
                                      padded(c.line))
             << c.argument;
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, c.status) << c.argument;
+        EXPECT_EQ(result.errors, c.errors) << c.argument;
     }
 }
 
@@ -132,8 +143,9 @@ TEST(walk, walks_every_directory_whatever_its_attributes_and_never_lists_labels)
 }
 
 // A directory that cannot be listed and one whose listing ends at its
-// second entry, with the host's reasons (0: none, the search simply had
-// nothing more to give): the report is the same whatever the reasons.
+// second entry, with the host's reasons (0: the directory may not be read,
+// and the second search simply had nothing more to give): the report is the
+// same whatever the reasons.
 run_result run_on_closed_and_cut_tree(int closed_reason, int cut_reason)
 {
     fake_reset();
@@ -165,8 +177,8 @@ run_result run_on_closed_and_cut_tree(int closed_reason, int cut_reason)
 TEST(walk, a_failed_search_below_the_top_is_a_line_and_the_walk_goes_on)
 {
     run_result result = run_on_closed_and_cut_tree(0, 0);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.errors, "morvelis: could not read C:\\WORK\\CLOSED\\*.*: permission denied\n");
+    EXPECT_EQ(result.status, 3);
 }
 
 // The same tree, but the host fails to give entries that are there: the
@@ -197,6 +209,58 @@ TEST(walk, a_failed_top_level_search_by_the_host_ends_with_status_3)
                                  padded("no files found in the directory C:\\WORK\\*.*"));
     EXPECT_EQ(result.errors, "morvelis: could not read C:\\WORK\\*.*: fake failure 24\n");
     EXPECT_EQ(result.status, 3);
+}
+
+// The status rules in one table: 0 only when every directory under the
+// path was read to its end and entered, whatever the report shows; each
+// directory left out is one line on standard error, its name masked as the
+// report's line masks it.
+TEST(walk, status_0_only_when_every_directory_was_read_and_entered)
+{
+    const std::string evil = "C:\\WORK\\D\n\x1b[31mEVIL\x1b[0m";
+    const std::string evil_shown = "C:\\WORK\\D??[31mEVIL?[0m\\*.*";
+    struct {
+        const char *what;
+        std::vector<std::string> arguments;
+        std::string unreadable;  // a directory below C:\WORK that may not be read, or none
+        int error;               // its search's error (0: not allowed)
+        int status;
+        std::string errors;
+    } cases[] = {
+        {"whole", {"C:\\WORK"}, "", 0, 0, ""},
+        {"nothing at or after the date", {"C:\\WORK", "1/1/1999"}, "", 0, 0, ""},
+        {"a wildcard that matches nothing", {"C:\\WORK\\*.XYZ"}, "", 0, 0, ""},
+        {"a directory not to be read", {"C:\\WORK"}, "C:\\WORK\\SUB", 0, 3,
+         "morvelis: could not read C:\\WORK\\SUB\\*.*: permission denied\n"},
+        {"even where no file of it would be selected", {"C:\\WORK", "1/1/1999"}, "C:\\WORK\\SUB", 0, 3,
+         "morvelis: could not read C:\\WORK\\SUB\\*.*: permission denied\n"},
+        {"gone since its parent was listed", {"C:\\WORK"}, "C:\\WORK\\SUB", search_no_directory, 3,
+         "morvelis: could not read C:\\WORK\\SUB\\*.*: no such directory\n"},
+        {"a host failure", {"C:\\WORK"}, "C:\\WORK\\SUB", 5, 3,
+         "morvelis: could not read C:\\WORK\\SUB\\*.*: fake failure 5\n"},
+        {"control characters in its name", {"C:\\WORK"}, evil, 0, 3,
+         "morvelis: could not read " + evil_shown + ": permission denied\n"},
+    };
+    for (const auto &c : cases) {
+        fake_reset();
+        fake_file("C:\\WORK\\A.TXT", "1988-08-02 10:00:00", 1);
+        fake_file("C:\\WORK\\SUB\\B.TXT", "1988-08-02 10:00:00", 2);
+        fake_directory(evil.c_str());
+        if (!c.unreadable.empty())
+            fake_unreadable(c.unreadable.c_str(), c.error);
+        run_result result = run_program(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.what;
+        EXPECT_EQ(result.errors, c.errors) << c.what;
+        // The report's own line names the same directory.
+        if (c.status != 0) {
+            std::string named = c.errors.substr(std::string("morvelis: could not read ").size());
+            named = named.substr(0, named.rfind(": "));
+            EXPECT_NE(result.output.find("no files found in the directory " + named + " "),
+                      std::string::npos)
+                << c.what << "\n" << result.output;
+        }
+        EXPECT_EQ(fake_open_searches(), 0);
+    }
 }
 
 TEST(walk, selects_from_the_threshold_minute_whatever_the_seconds)
@@ -339,6 +403,8 @@ TEST(walk, a_path_too_long_to_search_is_a_line_and_never_searched_cut)
     fake_file("C:\\AFTER.TXT", "1988-08-02 10:00:00", 4);
 
     run_result result = run_program({"C:\\"});
+    EXPECT_EQ(result.errors, "morvelis: could not read " + deep + ": path too long\n");
+    EXPECT_EQ(result.status, 3);
     std::string shown = parent.substr(0, 49);  // the columns show no more
     EXPECT_EQ(result.output,
               header("Ulsa details (>= 01/01/80 00:00) for C:\\") +
@@ -355,6 +421,8 @@ TEST(walk, a_path_too_long_to_search_is_a_line_and_never_searched_cut)
     result = run_program({top.c_str()});
     EXPECT_EQ(result.output, header("Ulsa details (>= 01/01/80 00:00) for " + top) +
                                  padded("path too long: " + top));
+    EXPECT_EQ(result.errors, "morvelis: could not read " + top + ": path too long\n");
+    EXPECT_EQ(result.status, 3);
     EXPECT_EQ(fake_open_searches(), 0);
 }
 
@@ -368,6 +436,8 @@ TEST(walk, a_name_too_long_for_the_path_buffer_is_named_whole)
     EXPECT_NE(result.output.find("path too long: C:\\W\\" + name + "\n"), std::string::npos)
         << result.output;
     EXPECT_NE(result.output.find("(0 files)"), std::string::npos);
+    EXPECT_EQ(result.errors, "morvelis: could not read C:\\W\\" + name + ": path too long\n");
+    EXPECT_EQ(result.status, 3);
 }
 
 }  // namespace

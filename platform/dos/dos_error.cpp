@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/platform.h"
+
 namespace {
 
 const char *error_name(int error)
@@ -39,10 +41,18 @@ const char *error_name(int error)
 
 int search_end_error(int error)
 {
-    bool ordinary = error == dos_file_not_found || error == dos_path_not_found ||
-                    error == dos_access_denied || error == dos_no_more_files ||
-                    error == dos_invalid_drive;
-    return ordinary ? 0 : error;
+    switch (error) {
+    case dos_file_not_found:
+    case dos_no_more_files:
+        return 0;
+    case dos_path_not_found:
+    case dos_invalid_drive:
+        return search_no_directory;
+    case dos_access_denied:
+        return search_denied;
+    default:
+        return error;
+    }
 }
 
 void dos_error_text(int error, char *out, std::size_t size)

@@ -10,10 +10,10 @@ constexpr int dos_access_denied = 5;
 constexpr int dos_invalid_drive = 15;
 constexpr int dos_no_more_files = 18;
 
-// What a search's record says of the DOS error that ended it: 0 for the
-// ends that leave nothing out (no such file or directory, not allowed, no
-// more entries, and a letter that names no drive, which the other hosts
-// answer with a plain failed search too), the error itself otherwise.
+// What a search's record says of the DOS error that ended it: 0 only for
+// the ends that leave nothing out (no file matches, no more entries); the
+// search_ code of platform.h for a path that names no directory (nor
+// drive) and for one that may not be read; the error itself otherwise.
 int search_end_error(int error);
 
 // "DOS error 21 (drive not ready)", terminated in `out` (of `size` bytes,

@@ -47,3 +47,6 @@ void system_date(int *year, int *month, int *day)
     *month = registers.dx >> 8;
     *day = registers.dx & 0xFF;
 }
+
+// The program's stack is the one the build gave it.
+bool run_on_own_stack(int, const char *const *, int *) { return false; }

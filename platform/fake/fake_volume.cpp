@@ -199,14 +199,14 @@ bool serve(search_record *record)
     return false;
 }
 
-// The error that a search of `directory` fails with, or -1 when it may be
+// The error that a search of `directory` fails with, or 0 when it may be
 // searched.
 int unreadable_error(const std::string &directory)
 {
     for (std::size_t i = 0; i < unreadable.size(); ++i)
         if (unreadable[i] == directory)
             return unreadable_errors[i];
-    return -1;
+    return 0;
 }
 
 }  // namespace
@@ -256,7 +256,7 @@ void fake_unreadable(const char *directory, int error)
     std::string key, name;
     locate(directory, &key, &name);
     unreadable.push_back(name.empty() ? key : key + "\\" + upper(name));
-    unreadable_errors.push_back(error);
+    unreadable_errors.push_back(error != 0 ? error : search_denied);
 }
 
 void fake_fails_at(const char *path, int error)
@@ -310,9 +310,12 @@ bool find_first(const char *pattern, std::uint8_t mask, search_record *record)
     record->error = 0;
     std::string directory, name;
     locate(pattern, &directory, &name);
-    if (!contains(directories, directory))
+    // As DOS says of a path through a file, too.
+    if (!contains(directories, directory)) {
+        record->error = search_no_directory;
         return false;
-    if (int error = unreadable_error(directory); error >= 0) {
+    }
+    if (int error = unreadable_error(directory); error != 0) {
         record->error = error;
         return false;
     }

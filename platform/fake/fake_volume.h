@@ -29,8 +29,8 @@ void fake_directory(const char *path, const char *stamp = "1988-01-01 00:00:00",
 void fake_entry(const char *path, const char *stamp, std::int64_t size, std::uint8_t attribute);
 
 // A search of this directory fails, as one of a directory that may not be
-// read; with a nonzero `error`, as one the host could not list (the search
-// record's error, named "fake failure N").
+// read (search_denied); with a nonzero `error`, with that error in the
+// search record (a positive one the host's own, named "fake failure N").
 void fake_unreadable(const char *directory, int error = 0);
 
 // Find Next fails when it reaches this entry, ending its search there, with

@@ -64,8 +64,10 @@ bool add_if_kept(const char *name, const char *pattern, bool every, bool at_host
 {
     if (at_host_root && is_dot_entry(name))
         return true;
-    if (std::strlen(name) >= entry_name_size)
-        return true;  // cannot be handed out whole
+    if (std::strlen(name) >= entry_name_size) {
+        out.lose(search_too_long);  // cannot be handed out whole
+        return true;
+    }
     if (!every && !name_matches(pattern, name))
         return true;
     return out.add_name(name);
@@ -162,11 +164,34 @@ void read_status(int directory, listing_buffer &entries, std::size_t first, std:
 {
     for (std::size_t i = first; i < last; ++i) {
         struct stat status;
-        if (fstatat(directory, entries.name(i), &status, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;  // gone since it was read
+        if (fstatat(directory, entries.name(i), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            // Only ENOENT says the entry is gone; with any other failure
+            // it, or a whole subtree, would be left out unsaid.
+            if (errno != ENOENT)
+                entries.set_lost(i, search_error(errno));
+            continue;
+        }
         std::uint16_t date;
         std::uint16_t time;
         host_dos_time(status.st_mtime, &date, &time);
         entries.set(i, entry_attribute(status), date, time, status.st_size);
+    }
+}
+
+int search_error(int host_error)
+{
+    switch (host_error) {
+    case ENOENT:
+        return search_no_directory;
+    case ENOTDIR:
+    case ELOOP:
+        return search_not_directory;
+    case ENAMETOOLONG:
+        return search_too_long;
+    case EACCES:
+    case EPERM:
+        return search_denied;
+    default:
+        return host_error;
     }
 }

@@ -47,9 +47,16 @@ bool read_names(directory_handle &directory, const char *pattern, listing_buffer
 bool is_host_root(int directory);
 
 // Fills in entries `first` to `last` (excluded) from their status relative
-// to `directory`, links not followed; an entry gone since its name was read
-// stays unset.
+// to `directory`, links not followed. An entry gone since its name was read
+// (ENOENT) stays unset; one whose status the host failed to give for any
+// other reason is lost, with search_error of the host's code.
 void read_status(int directory, listing_buffer &entries, std::size_t first, std::size_t last);
+
+// What a search record says of a directory that could not be listed for
+// the host's `host_error`: its search_ code where it is not there, is no
+// directory (or a link where one was listed), cannot be named or may not be
+// read; otherwise the host's code itself.
+int search_error(int host_error);
 
 // True when `pattern` matches every name, so matching may be skipped.
 bool matches_every_name(const char *pattern);

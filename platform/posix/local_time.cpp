@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include "platform/dos_time.h"
+#include "platform/platform.h"
 #include "platform/posix/civil_time.h"
 #include "platform/posix/zone_changes.h"
 
@@ -174,4 +175,12 @@ void host_zone_check()
     tzset();
     read_zone_changes(&zone);
     generation.value.fetch_add(1, std::memory_order_acq_rel);
+    // The C library shows every time in UTC, silently, where it cannot
+    // read the zone: where TZ names nothing to read, or reading the zone
+    // file failed, and the C library is left with neither an offset nor
+    // summer time.
+    if ((zone.names_nothing || zone.file_failed) && timezone == 0 && daylight == 0) {
+        static const char said[] = "morvelis: the local time zone could not be read: times are in UTC\n";
+        write_standard_error(said, sizeof said - 1);
+    }
 }

@@ -78,26 +78,6 @@ open_search_entry *open_parent(const char *pattern, std::size_t directory_length
     return nullptr;
 }
 
-// Where a directory cannot be listed, what the report makes of it: 0 when
-// there is nothing to list (not there, not a directory, a link where a
-// directory was listed, a path that cannot name one, not allowed), the
-// host's code when entries that are there were not given.
-int search_error(int host_error)
-{
-    switch (host_error) {
-    case 0:
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-    case EACCES:
-    case EPERM:
-        return 0;
-    default:
-        return host_error;
-    }
-}
-
 bool resource_error(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; }
 
 // The directory a search lists on the walk's thread: the anchor where the

@@ -33,7 +33,9 @@ tz_file_kind read_whole(const char *path, std::size_t *size)
     }
     struct stat status;
     tz_file_kind kind = tz_file_kind::read;
-    if (fstat(fd, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)))
+    if (fstat(fd, &status) != 0)
+        kind = tz_file_kind::failed;
+    else if (!(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)))
         kind = tz_file_kind::unreadable;
     else if (S_ISDIR(status.st_mode))
         kind = tz_file_kind::absent;  // the C library opens it and reads nothing
@@ -43,7 +45,7 @@ tz_file_kind read_whole(const char *path, std::size_t *size)
         if (got == 0)
             break;
         if (got < 0 && errno != EINTR)
-            kind = tz_file_kind::unreadable;
+            kind = tz_file_kind::failed;
         else if (got > 0)
             *size += static_cast<std::size_t>(got);
     }

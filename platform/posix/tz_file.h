@@ -7,6 +7,7 @@ enum class tz_file_kind {
     absent,      // no zone file there: the C library reads TZ as a rule string
     read,        // its changes are marked
     unreadable,  // a zone file, or something that may be one, not read here
+    failed,      // one there whose reading failed (an I/O error): nor may the C library read it
 };
 
 // Marks in `zone` each moment at which the zone file at `path` says the

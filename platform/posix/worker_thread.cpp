@@ -58,12 +58,12 @@ unsigned usable_cpus()
 // The stack is mapped here rather than left to the thread library, which
 // keeps the stacks of ended threads for reuse: a walk that stops its
 // workers for want of memory gets their stacks back.
-bool start_worker_thread(worker_thread *worker, void *(*body)(void *))
+bool start_thread_on_own_stack(worker_thread *thread, void *(*body)(void *), void *argument,
+                               std::size_t stack_size)
 {
-    share_one_arena();
     long page = sysconf(_SC_PAGESIZE);
     std::size_t guard = page > 0 ? static_cast<std::size_t>(page) : 4096;
-    std::size_t size = guard + worker_stack_size;
+    std::size_t size = guard + stack_size;
     void *mapping = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping == MAP_FAILED)
         return false;
@@ -71,17 +71,25 @@ bool start_worker_thread(worker_thread *worker, void *(*body)(void *))
     bool started = false;
     if (mprotect(mapping, guard, PROT_NONE) == 0 && pthread_attr_init(&attributes) == 0) {
         started = pthread_attr_setstack(&attributes, static_cast<char *>(mapping) + guard,
-                                        worker_stack_size) == 0 &&
-                  pthread_create(&worker->thread, &attributes, body, nullptr) == 0;
+                                        stack_size) == 0 &&
+                  pthread_create(&thread->thread, &attributes, body, argument) == 0;
         pthread_attr_destroy(&attributes);
     }
     if (!started) {
         munmap(mapping, size);
         return false;
     }
+    thread->mapping = mapping;
+    thread->mapping_size = size;
+    return true;
+}
+
+bool start_worker_thread(worker_thread *worker, void *(*body)(void *))
+{
+    share_one_arena();
+    if (!start_thread_on_own_stack(worker, body, nullptr, worker_stack_size))
+        return false;
     name_worker(worker->thread);
-    worker->mapping = mapping;
-    worker->mapping_size = size;
     return true;
 }
 

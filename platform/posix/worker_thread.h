@@ -7,13 +7,17 @@
 
 #include <pthread.h>
 
+// How much more stack a thread needs where the sanitizers instrument its
+// frames, which are bigger then.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t instrumented_stack_factor = 4;
+#else
+constexpr std::size_t instrumented_stack_factor = 1;
+#endif
+
 // The stack each worker gets: enough for a listing's block of entries and
 // the host calls below it, whatever the limit on the walk's own stack.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr std::size_t worker_stack_size = std::size_t{1} << 20;  // instrumented frames are bigger
-#else
-constexpr std::size_t worker_stack_size = std::size_t{256} << 10;
-#endif
+constexpr std::size_t worker_stack_size = (std::size_t{256} << 10) * instrumented_stack_factor;
 
 struct worker_thread {
     pthread_t thread;
@@ -30,5 +34,10 @@ unsigned usable_cpus();
 // the host cannot make one (no memory, no threads left).
 bool start_worker_thread(worker_thread *worker, void *(*body)(void *));
 
-// Waits for the thread to end, then frees its stack.
+// Starts `body(argument)` on a new thread whose stack of `stack_size` bytes
+// the program maps itself, with a guard page below; false as above.
+bool start_thread_on_own_stack(worker_thread *thread, void *(*body)(void *), void *argument,
+                               std::size_t stack_size);
+
+// Waits for the thread to end, then frees its stack (either kind).
 void join_worker_thread(worker_thread *worker);

@@ -18,8 +18,10 @@ const char default_zone_directory[] = "/usr/share/zoneinfo";
 bool mark_file(const std::string &path, zone_changes *zone)
 {
     tz_file_kind kind = mark_tz_file_changes(path.c_str(), zone);
-    if (kind == tz_file_kind::unreadable)
+    if (kind == tz_file_kind::unreadable || kind == tz_file_kind::failed)
         zone->known = false;
+    if (kind == tz_file_kind::failed)
+        zone->file_failed = true;
     return kind != tz_file_kind::absent;
 }
 
@@ -58,6 +60,8 @@ void note_offset(zone_changes *zone, long long offset)
 void read_zone_changes(zone_changes *zone)
 {
     zone->known = true;
+    zone->file_failed = false;
+    zone->names_nothing = false;
     zone->changes.reset();
     zone->offset_breaks.clear();
     zone->widest_offset = 0;
@@ -85,6 +89,7 @@ void read_zone_changes(zone_changes *zone)
         // "posixrules", whose changes it moves by the string's offsets.
         if (!found && (kind == tz_string_kind::no_rules || kind == tz_string_kind::malformed))
             zone->known = false;
+        zone->names_nothing = !found && *name != '\0' && kind == tz_string_kind::not_a_zone;
     }
     if (zone->widest_offset + zone->widest_leap_correction > zone_offset_limit)
         zone->known = false;

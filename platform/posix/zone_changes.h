@@ -29,6 +29,11 @@ struct zone_changes {
     // after it, and each day that a change opens. In increasing order, each
     // once, when read_zone_changes has read them all.
     std::vector<std::int32_t> offset_breaks;
+    // A zone file there could not be read (an I/O error, say).
+    bool file_failed;
+    // TZ names neither a zone file that could be opened nor a rule: the C
+    // library keeps UTC.
+    bool names_nothing;
     // The largest distance from UTC seen in the definition, in seconds,
     // leap seconds counted apart.
     long long widest_offset;

@@ -18,22 +18,28 @@
 
 namespace {
 
-// What a failed FindFirstFileExW or FindNextFileW means for the report: 0
-// where the directory is simply not there, not a directory or not to be
-// read; the host's error code where entries that are there were not given.
+// What a failed FindFirstFileExW of "DIR\*" means for the report: 0 where
+// the directory simply has no entries (a drive's root may have none); a
+// search_ code where it is not there, is no directory, may not be read or
+// cannot be named; otherwise the host's error code.
 int search_error(DWORD error)
 {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
     case ERROR_NO_MORE_FILES:
-    case ERROR_ACCESS_DENIED:
-    case ERROR_DIRECTORY:
+        return 0;
+    case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
     case ERROR_INVALID_DRIVE:
-        return 0;
+        return search_no_directory;
+    case ERROR_DIRECTORY:
+        return search_not_directory;
+    case ERROR_ACCESS_DENIED:
+        return search_denied;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return search_too_long;
     default:
         return static_cast<int>(error);
     }
@@ -47,9 +53,12 @@ bool list_directory(HANDLE search, WIN32_FIND_DATAW *data, const char *pattern,
 {
     do {
         char name[entry_name_size];
-        // A name in a code page of several bytes a character may not fit.
-        if (!to_ansi(data->cFileName, name, sizeof name))
+        // A name in a code page of several bytes a character may not fit:
+        // it is left out, and the listing says so at its end.
+        if (!to_ansi(data->cFileName, name, sizeof name)) {
+            listing_lost(handle, search_too_long);
             continue;
+        }
         if (!name_matches(pattern, name))
             continue;
         std::uint8_t attribute = entry_attribute(*data);
@@ -80,11 +89,14 @@ bool find_first(const char *pattern, std::uint8_t mask, search_record *record)
     record->error = 0;
     wchar_t query[MAX_PATH];
     const char *last = nullptr;
-    if (!search_directory(pattern, query, MAX_PATH, &last))
+    record->error = search_directory(pattern, query, MAX_PATH, &last);
+    if (record->error != 0)
         return false;
     std::size_t used = std::wcslen(query);
-    if (used + 1 >= MAX_PATH)
+    if (used + 1 >= MAX_PATH) {
+        record->error = search_too_long;
         return false;
+    }
     query[used] = L'*';
     query[used + 1] = L'\0';
     // Without the short names, which are never used, and in larger batches.

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "platform/path_components.h"
+#include "platform/platform.h"
 #include "platform/windows/ansi.h"
 
 bool drive_exists(char letter)
@@ -29,11 +30,22 @@ bool drive_current_directory(char letter, wchar_t *out, std::size_t size)
     return out[0] != L'\0' && out[1] == L':' && out[2] == L'\\';
 }
 
-bool search_directory(const char *path, wchar_t *out, std::size_t size, const char **last)
+namespace {
+
+// Why append_wide failed: text that is not of the code page names nothing.
+int append_failure()
+{
+    return GetLastError() == ERROR_NO_UNICODE_TRANSLATION ? search_no_directory : search_too_long;
+}
+
+}  // namespace
+
+int search_directory(const char *path, wchar_t *out, std::size_t size, const char **last)
 {
     if (size == 0)
-        return false;
+        return search_too_long;
     out[0] = L'\0';
+    SetLastError(ERROR_SUCCESS);
     char letter;
     if (path[0] != '\0' && path[1] == ':') {
         letter = upper_case(path[0]);
@@ -41,29 +53,29 @@ bool search_directory(const char *path, wchar_t *out, std::size_t size, const ch
     } else {
         int drive = _getdrive();
         if (drive == 0)
-            return false;  // a working directory that is not on a drive
+            return search_no_directory;  // a working directory that is not on a drive
         letter = static_cast<char>('A' + drive - 1);
     }
     if (!drive_exists(letter))
-        return false;
+        return search_no_directory;
     // Resolved here rather than by the host, so that the drive's current
     // directory is the one _wgetdcwd reports, on every host alike.
     std::size_t used = 0;
     if (is_separator(*path)) {
         const char root[] = {letter, ':', '\\'};
         if (!append_wide(root, sizeof root, out, size, &used))
-            return false;
+            return append_failure();
     } else {
         if (!drive_current_directory(letter, out, size))
-            return false;
+            return search_no_directory;
         used = std::wcslen(out);
         if (out[used - 1] != L'\\' && !append_wide("\\", 1, out, size, &used))
-            return false;
+            return append_failure();
     }
     for (const char *end; next_directory_component(&path, &end); path = end)
         if (!append_wide(path, static_cast<std::size_t>(end - path), out, size, &used) ||
             !append_wide("\\", 1, out, size, &used))
-            return false;
+            return append_failure();
     *last = path;
-    return true;
+    return 0;
 }

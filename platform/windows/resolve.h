@@ -7,9 +7,10 @@
 // directory that holds the last component of the DOS path `path`, as
 // "X:\DIR\SUB\" with its closing backslash, and points `*last` at that
 // component (all that follows the last separator; empty when the path ends
-// in one). Returns false when the path names no drive, is not text of the
-// code page, or the host path does not fit.
-bool search_directory(const char *path, wchar_t *out, std::size_t size, const char **last);
+// in one). Returns 0, or the search_ code of platform.h where it cannot:
+// search_no_directory when the path names no drive or is not text of the
+// code page, search_too_long when the host path does not fit.
+int search_directory(const char *path, wchar_t *out, std::size_t size, const char **last);
 
 // True when the drive `letter` (either case) exists on the host.
 bool drive_exists(char letter);

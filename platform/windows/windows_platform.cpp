@@ -81,3 +81,6 @@ bool output_reader_gone(int error_number)
     return error_number == EPIPE || reason == ERROR_BROKEN_PIPE || reason == ERROR_NO_DATA ||
            reason == ERROR_PIPE_NOT_CONNECTED;
 }
+
+// The program's stack is the one the build gave it.
+bool run_on_own_stack(int, const char *const *, int *) { return false; }

@@ -50,6 +50,9 @@ file WORK/FUTURE.DAT "2001-02-03 04:05:06" 1
 file WORK/ANCIENT.DAT "1975-06-01 00:00:00" 2
 file WORK/Mixed.Case.txt "1988-08-29 09:59:59" 3
 file WORK/HUGE.BIN "1990-01-01 00:00:00" 3221225472
+# A chain whose fifth level no longer fits a DOS path.
+file DEEP/D1234567/D1234567/D1234567/D1234567/F4.TXT "1988-08-02 00:00:00" 4
+file DEEP/D1234567/D1234567/D1234567/D1234567/D1234567/F5.TXT "1988-08-02 00:00:00" 5
 ln -s LETTERS "$root/WORK/LINKDIR"
 TZ=UTC touch -h -d "1988-08-30 00:00:00" "$root/WORK/LINKDIR"
 
@@ -59,7 +62,7 @@ while read_case; do
     out=$work/$case_name.out
     err=$work/$case_name.err
     run_bounded "$root/$case_directory" "$out" "$err" "$program" ${case_arguments[@]+"${case_arguments[@]}"}
-    LC_ALL=C sed -i "s/morvelis-e2e\.$suffix/morvelis-e2e.@@@@@@/g" "$out"
+    LC_ALL=C sed -i "s/morvelis-e2e\.$suffix/morvelis-e2e.@@@@@@/g" "$out" "$err"
     check_run "$out" "$err" "$here/expected/$case_name.out"
     finish_case
 done <"$here/cases.txt"

@@ -419,8 +419,13 @@ churn() {
             problems=1
             break
         fi
-        local status=$run_status
-        if [ $status -ne 0 ] || [ -s "$out.err" ]; then
+        # A directory deleted between the listing of its parent and its
+        # own search is one the report leaves out, and says so: status 3,
+        # and a line for each such directory alone.
+        local status=$run_status strays
+        strays=$(grep -Evc '^morvelis: could not read C:.*\\churn\\hot\\d[0-9]+\\\*\.\*: no such directory$' "$out.err" || true)
+        if [ "$strays" != 0 ] || { [ $status -ne 0 ] && ! { [ $status -eq 3 ] && [ -s "$out.err" ]; }; } ||
+            { [ $status -eq 0 ] && [ -s "$out.err" ]; }; then
             fail churn "run $run: status $status, stderr: $(head -c 300 "$out.err")"
             problems=1
             break
@@ -729,6 +734,19 @@ limits_address_space_and_stack() {
     limits_fan_run "as=$((16 << 20)) MORVELIS_THREADS=0" as=16MiB
     limits_fan_run "stack=$((32 << 10)) default" stack=32KiB
     limits_fan_run "stack=$((32 << 10)) MORVELIS_THREADS=0" stack=32KiB
+    # The walk runs on a stack of the program's own: the limit on the
+    # process's stack no longer matters to it. The deepest chain
+    # (limits_open_files made it) and the fan died of SIGSEGV once below 28
+    # and 20 KiB; below about 20 KiB the host's loader itself fails, at
+    # random, to map the C library, before the program starts.
+    limits_fan_run "stack=$((24 << 10)) default" stack=24KiB
+    limits_fan_run "stack=$((24 << 10)) MORVELIS_THREADS=0" stack=24KiB
+    for run in default MORVELIS_THREADS=0; do
+        local threads=()
+        [ "$run" != default ] && threads=(env "$run")
+        run_program "$root/lim/z.actual" "$root/lim" prlimit --stack=$((24 << 10)) "${threads[@]}" -- "z\\"
+        limits_check "limits-deepest-stack=24KiB-${run#MORVELIS_}" limits-deepest-nofile-16 "$root/lim/z.actual"
+    done
     # A listing that needs more than the address space allows: 100,000
     # names of 200 bytes, 20 MB of names as 1,000,000 names of 8.3 would
     # hold. It cannot be made in 32 MiB, and says so.
@@ -850,8 +868,97 @@ resource_limits() {
 }
 # ---- Resource limits: end -------------------------------------------------
 
+# ---- Injected faults ------------------------------------------------------
+# Each call the walk makes to read a directory (the status of an entry, the
+# open of a directory, the reading of its names), failed once with each
+# error, at every place in the run it is called, by strace, with the
+# read-ahead on and off. Whatever fails, the report is whole with status 0,
+# or the program says on standard error what it left out and ends with
+# status 3: never status 0 with files missing (a failed status read once
+# dropped an entry, or a whole subtree, so). ENOENT on a status read is no
+# fault: the entry is gone. Calls the loader makes count too; a program the
+# loader could not start (127) has said so.
+injected_faults() {
+    if [ "$order" != us ]; then
+        skip injected-faults "the eu program walks with the same code; run with the us one"
+        return
+    fi
+    if ! command -v strace >/dev/null; then
+        skip injected-faults "no strace here (apt-get install strace)"
+        return
+    fi
+    if grep -qa __tsan_init "$program"; then
+        skip injected-faults "ThreadSanitizer's runtime makes calls of its own, and slowly; the other builds inject"
+        return
+    fi
+    if ! strace -f -qq -o /dev/null true 2>/dev/null; then
+        skip injected-faults "strace cannot trace here (ptrace not allowed)"
+        return
+    fi
+    file inj/a.txt "1988-08-01 10:00:00" 1
+    file inj/sub/b.txt "1988-08-01 10:00:00" 2
+    file inj/sub/deeper/c.txt "1988-08-01 10:00:00" 3
+    file inj/sub/deeper/d.txt "1988-08-01 10:00:00" 4
+    file inj/z/e.txt "1988-08-01 10:00:00" 5
+    local whole=$root/inj.whole out=$root/inj.out
+    bounded "$whole" "$whole.err" "$root" env MORVELIS_THREADS=0 "$program" "$dos_root\\inj"
+    if run_failed injected-faults || [ "$run_status" != 0 ] || [ -s "$whole.err" ]; then
+        fail injected-faults "the run without faults: status $run_status, $(head -c 200 "$whole.err")"
+        return
+    fi
+    local row call errors error threads count n runs=0 whole_runs=0 said_runs=0 bad=0
+    # call  errors  (each row once with the read-ahead on, once off)
+    local table=(
+        "newfstatat EIO,ESTALE,ENOMEM,EMFILE,ENFILE,EINTR,EACCES"
+        "openat EIO,ENOMEM,EMFILE,ENFILE,EINTR,EACCES,ENOENT"
+        "openat2 EIO,ENOMEM,EMFILE,EACCES,ENOENT"
+        "getdents64 EIO,ENOMEM,EINTR"
+        "fstat EIO,ENOMEM"
+    )
+    for row in "${table[@]}"; do
+        read -r call errors <<<"$row"
+        for threads in 0 4; do
+            # How often the run makes the call, then a fault at each.
+            (cd "$root" && MORVELIS_THREADS=$threads ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+                strace -f -qq -c -e trace="$call" -o "$root/inj.count" \
+                "$program" "$dos_root\\inj" >/dev/null 2>&1) || true
+            count=$(awk -v c="$call" '$NF == c { print $4 }' "$root/inj.count")
+            [ -n "$count" ] || count=0
+            for error in ${errors//,/ }; do
+                for n in $(seq 1 "$count"); do
+                    runs=$((runs + 1))
+                    # LeakSanitizer cannot run under ptrace.
+                    bounded "$out" "$out.err" "$root" env MORVELIS_THREADS=$threads \
+                        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -qq -o /dev/null \
+                        -e trace="$call" -e inject="$call:error=$error:when=$n" "$program" "$dos_root\\inj"
+                    if run_failed injected-faults; then
+                        return
+                    elif [ "$run_status" = 0 ] && cmp -s "$out" "$whole" &&
+                        ! grep -qv '^morvelis: the local time zone could not be read: times are in UTC$' "$out.err"; then
+                        # Whole; a failed read of the zone file (TZ=UTC) may be said.
+                        whole_runs=$((whole_runs + 1))
+                    elif { [ "$run_status" = 3 ] || [ "$run_status" = 127 ]; } && [ -s "$out.err" ]; then
+                        said_runs=$((said_runs + 1))
+                    else
+                        bad=$((bad + 1))
+                        [ $bad -le 5 ] && echo "  $call $error at $n, $threads threads: status $run_status," \
+                            "$(diff "$whole" "$out" | grep -c '^[<>]' || true) lines differ, stderr: $(head -c 200 "$out.err")"
+                    fi
+                done
+            done
+        done
+    done
+    if [ $bad != 0 ]; then
+        fail injected-faults "$bad of $runs runs ended otherwise (above)"
+    else
+        pass injected-faults "$runs runs: $whole_runs whole with status 0, $said_runs said on standard error with status 3 (or 127, the loader)"
+    fi
+}
+# ---- Injected faults: end -------------------------------------------------
+
 for case_function in permissions control_characters odd_names links special_files huge_directory \
-    deep_chain churn swapped_link times zone_changes_twice working_directory closed_pipe resource_limits; do
+    deep_chain churn swapped_link times zone_changes_twice working_directory closed_pipe resource_limits \
+    injected_faults; do
     run_case $case_function
 done
 

@@ -4,8 +4,8 @@
 # whole output, byte for byte, with expected/NAME.out.
 #   tests/windows/e2e.sh WINDOWS_BUILD [--linux LINUX_BUILD] [--update]
 # --linux also runs the Linux programs on the same trees, for the cases whose
-# hosts name linux, and requires the same output without the carriage
-# returns. --update rewrites the expected files from this run instead.
+# hosts name linux, and requires the same output and standard error without
+# the carriage returns. --update rewrites the expected files from this run instead.
 # The caller provides a booted WINEPREFIX and the wine settings.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -47,8 +47,8 @@ while read_case; do
         run_bounded "$drive_c/$case_directory" "$work/$case_name.linux" "$work/$case_name.linux-err" \
             "$linux_build/morvelis-$case_program" ${case_arguments[@]+"${case_arguments[@]}"}
         [ "$run_status" -eq "$windows_status" ] || problems+=("the Linux program exits $run_status")
-        [ -s "$work/$case_name.linux-err" ] &&
-            problems+=("the Linux program wrote to standard error: $(head -c 200 "$work/$case_name.linux-err")")
+        tr -d '\r' <"$work/$case_name.err" | cmp -s - "$work/$case_name.linux-err" ||
+            problems+=("the Linux program says otherwise on standard error: $(head -c 200 "$work/$case_name.linux-err")")
         tr -d '\r' <"$actual" | cmp -s - "$work/$case_name.linux" ||
             problems+=("the Linux program prints otherwise:
 $(diff <(tr -d '\r' <"$actual") "$work/$case_name.linux" | head -40 || true)")
