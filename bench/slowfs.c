@@ -12,6 +12,9 @@
  *               renamed, so FILE appears whole
  *   timeout=S   the attribute and entry timeout the kernel is given, in
  *               seconds (default 0: nothing cached, every run pays the same)
+ *   trace=FILE  also one line per call in FILE: its start and end in
+ *               microseconds since the mount, its kind and the caller's
+ *               thread id, to see when the calls went out
  *
  * With fuse's own -o max_threads=N (default here 256) and -o clone_fd, up
  * to N calls are served at once, each in its own thread, all of them
@@ -57,12 +60,14 @@ static struct {
     char *stats;
     double timeout;
     char *source;
-} opt = {1000, NULL, 0.0, NULL};
+    char *trace;
+} opt = {1000, NULL, 0.0, NULL, NULL};
 
 static const struct fuse_opt opt_spec[] = {
     {"delay=%u", offsetof(__typeof__(opt), delay_us), 0},
     {"stats=%s", offsetof(__typeof__(opt), stats), 0},
     {"timeout=%lf", offsetof(__typeof__(opt), timeout), 0},
+    {"trace=%s", offsetof(__typeof__(opt), trace), 0},
     FUSE_OPT_END};
 
 /* --- counting ------------------------------------------------------------ */
@@ -82,6 +87,11 @@ static atomic_long in_flight;
 static atomic_long max_in_flight;
 static atomic_ullong busy_ns;
 static struct timespec since;
+static FILE *trace;
+static pthread_mutex_t trace_lock = PTHREAD_MUTEX_INITIALIZER;
+static uint64_t mounted_ns;
+static __thread enum op call_op;
+static __thread pid_t call_tid;
 
 static uint64_t now_ns(void)
 {
@@ -117,8 +127,10 @@ static uint64_t call_begin(fuse_req_t req, enum op op)
         slack_set = 1;
     }
     uint64_t start = now_ns();
+    call_op = op;
+    call_tid = fuse_req_ctx(req)->pid;
     atomic_fetch_add(&calls[op], 1);
-    count_tid(fuse_req_ctx(req)->pid, op);
+    count_tid(call_tid, op);
     long n = atomic_fetch_add(&in_flight, 1) + 1;
     long m = atomic_load(&max_in_flight);
     while (n > m && !atomic_compare_exchange_weak(&max_in_flight, &m, n)) {
@@ -133,7 +145,14 @@ static uint64_t call_begin(fuse_req_t req, enum op op)
 
 static void call_end(uint64_t start)
 {
-    atomic_fetch_add(&busy_ns, now_ns() - start);
+    uint64_t end = now_ns();
+    atomic_fetch_add(&busy_ns, end - start);
+    if (trace) {
+        pthread_mutex_lock(&trace_lock);
+        fprintf(trace, "%llu %llu %s %d\n", (unsigned long long)(start - mounted_ns) / 1000,
+                (unsigned long long)(end - mounted_ns) / 1000, op_names[call_op], (int)call_tid);
+        pthread_mutex_unlock(&trace_lock);
+    }
     atomic_fetch_sub(&in_flight, 1);
 }
 
@@ -560,6 +579,11 @@ int main(int argc, char *argv[])
     sigaddset(&usr1, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &usr1, NULL);  /* every thread made from here */
     clock_gettime(CLOCK_MONOTONIC, &since);
+    mounted_ns = now_ns();
+    if (opt.trace && (trace = fopen(opt.trace, "w")) == NULL) {
+        perror(opt.trace);
+        return 1;
+    }
     pthread_t stats;
     pthread_create(&stats, NULL, stats_thread, &usr1);
 
@@ -585,6 +609,8 @@ int main(int argc, char *argv[])
     }
     if (se)
         fuse_session_destroy(se);
+    if (trace)
+        fclose(trace);
     free(cmd.mountpoint);
     fuse_opt_free_args(&args);
     return status ? 1 : 0;
