@@ -466,21 +466,34 @@ def draw_chart(sources, svg, tz_value):
                 ax.set_title(f"cold: ext4 image remounted, caches dropped, TZ={tz_value}: "
                              "time, ×morvelis")
             ax.set_ylabel("median time (log; lower is faster)")
+    height = 4.4 * nrows
     fig.suptitle("morvelis-us TREE/ 1/1/00 against the floors and other tools, output discarded, "
-                 "median", fontsize=10)
+                 "median", fontsize=10, y=1 - 0.12 / height, va="top")
     handles, names = axes[0][0].get_legend_handles_labels()
     if not warm:
         handles, names = axes[nrows - 1][0].get_legend_handles_labels()
     fig.legend(handles, names, loc="upper center", ncol=len(CHART) + 1,
-               bbox_to_anchor=(0.5, 0.985 - 0.01 * (4 - nrows)), frameon=False, fontsize=8)
+               bbox_to_anchor=(0.5, 1 - 0.4 / height), frameon=False, fontsize=8)
     notes = {}
     for key, label in labels.items():
-        what = (f"tree {key[1]} {CPU_NAMES[key[2]]}" if key[0] == "warm"
-                else f"{key[1]} {CPU_NAMES[key[2]]}")
-        notes.setdefault(label, []).append(what)
-    foot = "\n".join(f"{label}: {', '.join(sorted(whats))}" for label, whats in notes.items())
+        got = notes.setdefault(label, {"trees": set(), "cpus": set(), "rows": set()})
+        if key[0] == "warm":
+            got["trees"].add(key[1])
+            got["cpus"].add(key[2])
+        else:
+            got["rows"].add(f"{key[1]} ({CPU_NAMES[key[2]]})")
+    lines = []
+    for label, got in notes.items():
+        what = []
+        if got["trees"]:
+            cpus = ", ".join(CPU_NAMES[c] for c in ("all", "2", "1") if c in got["cpus"])
+            what.append(f"warm trees {', '.join(sorted(got['trees']))} ({cpus})")
+        if got["rows"]:
+            what.append(", ".join(sorted(got["rows"])))
+        lines.append(f"{'; '.join(what)}: {label}")
+    foot = "\n".join(lines)
     fig.text(0.01, 0.005, foot, fontsize=6, color="#555555", va="bottom", wrap=True)
-    fig.tight_layout(rect=(0, 0.015 + 0.012 * len(notes), 1, 0.965 - 0.01 * (4 - nrows)))
+    fig.tight_layout(rect=(0, (0.1 + 0.12 * len(lines)) / height, 1, 1 - 0.75 / height))
     fig.savefig(svg, format="svg", metadata={"Date": None})
     print(f"summarize.py: chart written to {svg}", file=sys.stderr)
 
