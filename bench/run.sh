@@ -26,16 +26,16 @@
 #                         (bench/slowfs.c, FUSE), waiting DELAYS microseconds a
 #                         call, for example 200,1000; the calls each command
 #                         made beside its time (root, /dev/fuse, libfuse3-dev)
-#     --sweep LIST        on the latency rows also morvelis with
-#                         MORVELIS_THREADS=N for each N in LIST (e.g. 2,4,64)
+#     --sweep LIST        on the latency rows of the last delay also morvelis
+#                         with MORVELIS_THREADS=N for each N in LIST (e.g. 2,4,64)
 #     --cold              also the cold rows: the trees of --cold-trees on an
 #                         ext4 image through a loop device (made once in ROOT),
 #                         unmounted, caches dropped and mounted again before
 #                         every run of every command (root only)
 #     --cold-trees LIST   trees for --cold (default a,d)
 #     --extra-cpus LIST   CPU sets for the latency and cold rows (default all,2)
-#     --extra-runs N      at most N runs per command on those rows, fewer for a
-#                         command slower than a second or so, at least one
+#     --extra-runs N      N runs per command on those rows, after a first one
+#                         that is kept alone if it took more than 10 s
 #                         (default 3)
 #     --cap SECONDS       a hyperfine call on those rows that takes longer is
 #                         stopped and its command reported as timed out
@@ -278,8 +278,9 @@ for t in "${tree_list[@]}"; do
 done
 
 # --- where the time is spent waiting: latency and cold rows -------------------
-# Each command gets its own hyperfine call (at most --extra-runs runs, one for
-# a slow command), stopped after --cap seconds, all with TZ=$tz_value.
+# Each command gets its own hyperfine calls, all with TZ=$tz_value and each
+# stopped after --cap seconds: one run, and then --extra-runs more (which
+# replace it) where it took at most 10 s.
 extra=$out/extra
 rm -rf "$extra"
 IFS=, read -ra extra_cpu_list <<<"$extra_cpus"
@@ -324,6 +325,13 @@ stats_snap() {  # FILE: slowfs's counts since the last snap, which it resets
     [ -f "$extra/slowfs.stats" ] || die "slowfs wrote no counts (see $extra/slowfs.log)"
     mv "$extra/slowfs.stats" "$1"
 }
+time_one() {  # json name command runs [hyperfine options]: pin as set
+    env TZ="$tz_value" "${pin[@]}" timeout "$cap" hyperfine -N --style basic --warmup 0 \
+        --runs "$4" "${@:5}" --export-json "$1" -n "$2" "$3" >&2 </dev/null
+}
+json_median() {  # whole seconds
+    "$py" -c 'import json, sys; print(int(json.load(open(sys.argv[1]))["results"][0]["median"]))' "$1"
+}
 time_extra() {  # row cpus dir sweep(0/1) [prepare-command]
     local row=$1 cpus=$2 d=$3 prep=${5:-} name cmd p w tag=$1.cpus-$2
     local hp=() parts=()
@@ -331,9 +339,9 @@ time_extra() {  # row cpus dir sweep(0/1) [prepare-command]
     [ -n "$prep" ] && hp=(--prepare "$prep")
     echo "== $row, CPUs $cpus, TZ=$tz_value" >&2
     while IFS=$'\t' read -r name cmd; do
-        if env TZ="$tz_value" "${pin[@]}" timeout "$cap" hyperfine -N --style basic --warmup 0 \
-                --min-runs 1 --max-runs "$extra_runs" "${hp[@]}" \
-                --export-json "$extra/$tag.$name.json" -n "$name" "$cmd" >&2 </dev/null; then
+        if time_one "$extra/$tag.$name.json" "$name" "$cmd" 1 "${hp[@]}" &&
+            { [ "$(json_median "$extra/$tag.$name.json")" -gt 10 ] || [ "$extra_runs" -le 1 ] ||
+              time_one "$extra/$tag.$name.json" "$name" "$cmd" "$extra_runs" "${hp[@]}"; }; then
             parts+=("$extra/$tag.$name.json")
         else
             echo "run.sh: $name on $row, CPUs $cpus: failed or stopped after $cap s" >&2
@@ -414,7 +422,7 @@ if [ ${#delay_list[@]} -gt 0 ]; then
         mountpoint -q "$root/s" || die "slowfs did not mount (see $extra/slowfs.log)"
         check_same "tree e through slowfs at $delay us" "$root/s" "$root/e"
         for cpus in "${extra_cpu_list[@]}"; do
-            time_extra "e-${delay}us" "$cpus" "$root/s" 1
+            time_extra "e-${delay}us" "$cpus" "$root/s" "$([ "$delay" = "${delay_list[-1]}" ] && echo 1 || echo 0)"
         done
         fusermount3 -u "$root/s"
         wait "$sfpid" || true

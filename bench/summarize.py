@@ -127,6 +127,8 @@ def read_extra(out):
     rows, stamp = {}, {}
     for path in glob.glob(os.path.join(out, "extra", "*.cpus-*.json")):
         row, cpus = os.path.basename(path)[:-5].split(".cpus-")
+        if "." in cpus:
+            continue  # one command's, not yet merged into its row's
         with open(path) as f:
             res = json.load(f)["results"]
         d = rows.setdefault((row, cpus), {})
