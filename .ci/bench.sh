@@ -50,7 +50,7 @@ mnt=$work/t/m  # as long as the tree's own path, so the lines are the same
 mkdir -p "$mnt"
 "$work/slowfs" -f -o ro,delay=50,stats="$work/slowfs.stats" "$work/t/c" "$mnt" 2>"$work/slowfs.log" &
 sfpid=$!
-trap 'fusermount3 -u "$mnt" 2>/dev/null; wait "$sfpid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'fusermount3 -u "$mnt" 2>/dev/null || true; wait "$sfpid" 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 100); do mountpoint -q "$mnt" && break; sleep 0.05; done
 mountpoint -q "$mnt" || { cat "$work/slowfs.log" >&2; echo "slowfs did not mount" >&2; exit 1; }
 mv_us=$work/build/morvelis-us
