@@ -372,7 +372,10 @@ def draw_chart(sources, svg, tz_value):
         sys.exit("summarize.py: nothing to draw (no warm table with floor2, no latency or cold row)")
     warm_cpus = [c for c in ("all", "2", "1") if any(k[1] == c for k in warm)]
     modes = [m for m in ("unset", "set") if any(m in warm[k] for k in warm)]
-    extra_rows = sorted({r for r, _ in extra})
+    def row_key(row):
+        tree, _, kind = row.partition("-")
+        return (tree, int(kind[:-2]) if kind.endswith("us") and kind[:-2].isdigit() else 0)
+    extra_rows = sorted({r for r, _ in extra}, key=row_key)
     slow_rows = [r for r in extra_rows if not r.endswith("cold")]
     cold_rows = [r for r in extra_rows if r.endswith("cold")]
     panels_extra = [p for p in (slow_rows, cold_rows) if p]
@@ -451,7 +454,8 @@ def draw_chart(sources, svg, tz_value):
                         ax.annotate(f"{label}: stopped after {extra[key][name]['timedout']:.0f} s",
                                     (j + offsets[i], 0.02), rotation=90, fontsize=6, ha="center",
                                     va="bottom")
-            log_axis(ax, [0.01, 0.1, 1, 10, 100, 1000], (0.01, 20000),
+            top = max((g.get("median") or 0) for key in groups for g in extra[key].values())
+            log_axis(ax, [0.01, 0.1, 1, 10, 100, 1000], (0.01, max(top, 0.1) * 3000),
                      lambda v, _: fmt_time(v).replace(".0 ms", " ms").replace(".000 s", " s"))
             ax.set_xticks(range(len(groups)))
             names = []
@@ -462,11 +466,11 @@ def draw_chart(sources, svg, tz_value):
             ax.set_xticklabels(names, fontsize=7.5)
             ax.set_xlim(-0.5, len(groups) - 0.5)
             if rows is slow_rows:
-                ax.set_title(f"through slowfs (every call waits), TZ={tz_value}: time, "
-                             "×morvelis, calls made")
+                ax.set_title(f"through slowfs, every call waiting, TZ={tz_value}\n"
+                             "time, ×morvelis's, calls made")
             else:
-                ax.set_title(f"cold: ext4 image remounted, caches dropped, TZ={tz_value}: "
-                             "time, ×morvelis")
+                ax.set_title(f"cold: ext4 image remounted, caches dropped, TZ={tz_value}\n"
+                             "time, ×morvelis's")
             ax.set_ylabel("median time (log; lower is faster)")
     height = 4.4 * nrows
     fig.suptitle("morvelis-us TREE/ 1/1/00 against the floors and other tools, output discarded, "
