@@ -33,6 +33,7 @@ import json
 import os
 import re
 import sys
+import textwrap
 import time
 
 TREES = {"a": "1,000,000 files, 10,000 directories",
@@ -270,8 +271,8 @@ def read_markdown(path):
     """(warm, extra, labels) from a file of this script's tables: the first
     table of each tree and CPU set, warm (as read_results_dir's data) and
     latency or cold (as read_extra's rows: median and calls); labels maps
-    each key to the run it comes from (its nearest "## " heading and the
-    machine its "- Machine:" line names)."""
+    each key to the run it comes from (its nearest "## " heading, the
+    machine its "- Machine:" line names and the day of its "- Date:")."""
     cpus_of = {v: k for k, v in CPUS.items()}
     warm, extra, labels = {}, {}, {}
     section, machine = os.path.basename(path), ""
@@ -279,10 +280,14 @@ def read_markdown(path):
     with open(path) as f:
         for line in f:
             if line.startswith("## "):
-                section, machine = line[3:].strip(), ""
-            m = re.match(r"^- Machine: (.*?)\.?$", line)
+                # "Latest run (commit X): what it was for" names its run before the colon.
+                section, machine = line[3:].strip().split(": ")[0], ""
+            m = re.match(r"^- Machine: (.*?)(\.\s|\.?$)", line)
             if m:
-                machine = m.group(1)
+                machine = m.group(1) + machine
+            m = re.match(r"^- Date: ([0-9-]+)", line)
+            if m:
+                machine += f"; {m.group(1)}"
             m = WARM_HEADING.match(line)
             e = EXTRA_HEADING.match(line)
             if m or e:
@@ -497,9 +502,9 @@ def draw_chart(sources, svg, tz_value):
         if got["rows"]:
             what.append(", ".join(sorted(got["rows"])))
         lines.append(f"{'; '.join(what)}: {label}")
-    foot = "\n".join(lines)
+    foot = "\n".join(textwrap.fill(line, 250, subsequent_indent="    ") for line in lines)
     fig.text(0.01, 0.005, foot, fontsize=6, color="#555555", va="bottom", wrap=True)
-    fig.tight_layout(rect=(0, (0.1 + 0.12 * len(lines)) / height, 1, 1 - 0.75 / height))
+    fig.tight_layout(rect=(0, (0.1 + 0.12 * (foot.count("\n") + 1)) / height, 1, 1 - 0.75 / height))
     fig.savefig(svg, format="svg", metadata={"Date": None})
     print(f"summarize.py: chart written to {svg}", file=sys.stderr)
 
