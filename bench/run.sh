@@ -47,8 +47,8 @@
 # number of files and bytes that find reports, and floor5 must print exactly
 # what floor2 prints.  Any failure ends the script with status 1.
 #
-# The tables go to OUT/results.md, and the main comparison (all CPUs) is
-# drawn as a bar chart in OUT/results.svg.
+# The tables go to OUT/results.md, and the comparisons (warm on each CPU
+# set, latency, cold) are drawn as bar charts in OUT/results.svg.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
