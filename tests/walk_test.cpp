@@ -223,7 +223,7 @@ TEST_F(walk, a_failed_top_level_search_by_the_host_ends_with_status_3)
 // path was read to its end and entered, whatever the report shows; each
 // directory left out is one line on standard error, its name masked as the
 // report's line masks it.
-TEST_F(walk, status_0_only_when_every_directory_was_read_and_entered)
+TEST_F(walk, ends_with_status_0_only_when_every_directory_was_read_and_entered)
 {
     const std::string evil = "C:\\WORK\\D\n\x1b[31mEVIL\x1b[0m";
     const std::string evil_shown = "C:\\WORK\\D??[31mEVIL?[0m\\*.*";
