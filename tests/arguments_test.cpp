@@ -69,7 +69,7 @@ protected:
     }
 };
 
-TEST_F(arguments, every_count_from_none_to_five_after_the_name)
+TEST_F(arguments, answers_every_count_from_none_to_five_after_the_name)
 {
     check({
         {{}, usage(), 0},
@@ -97,7 +97,7 @@ TEST_F(arguments, an_empty_vector_without_even_the_name_gets_the_usage)
               "*** MORVELIS - Ulsa Report based on Date, Version TANKO1.2 ***\n" + usage());
 }
 
-TEST_F(arguments, empty_arguments)
+TEST_F(arguments, an_empty_path_is_the_current_directory_and_an_empty_date_or_time_refused)
 {
     check({
         // An empty path is the current directory.
@@ -109,7 +109,7 @@ TEST_F(arguments, empty_arguments)
     });
 }
 
-TEST_F(arguments, paths_of_100000_bytes)
+TEST_F(arguments, cuts_or_refuses_paths_of_100000_bytes)
 {
     std::string names(100000, 'n');
     std::string separators(100000, '\\');
@@ -131,7 +131,7 @@ TEST_F(arguments, paths_of_100000_bytes)
     });
 }
 
-TEST_F(arguments, dates_and_times_of_100000_bytes)
+TEST_F(arguments, reads_dates_and_times_of_100000_bytes_whole)
 {
     std::string year(100000, '9');
     std::string zeros(99998, '0');
@@ -151,7 +151,7 @@ TEST_F(arguments, dates_and_times_of_100000_bytes)
     });
 }
 
-TEST_F(arguments, control_characters_and_bytes_that_are_not_utf8)
+TEST_F(arguments, masks_control_characters_in_report_lines_and_not_in_messages)
 {
     check({
         // In the path: every report line, and standard error's, shows each

@@ -25,7 +25,7 @@ completion complete(const char *argument)
     return {completed, completed ? out : "", path_has_wildcards, message};
 }
 
-class complete_path_test : public testing::Test {
+class complete_path : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -34,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(complete_path_test, fills_in_the_current_drive_and_directory)
+TEST_F(complete_path, fills_in_the_current_drive_and_directory)
 {
     struct {
         const char *argument;
@@ -61,13 +61,13 @@ TEST_F(complete_path_test, fills_in_the_current_drive_and_directory)
     }
 }
 
-TEST_F(complete_path_test, takes_the_root_without_a_second_backslash)
+TEST_F(complete_path, takes_the_root_without_a_second_backslash)
 {
     fake_current_directory('D', "");
     EXPECT_EQ(complete("d:x").path, "d:\\x");
 }
 
-TEST_F(complete_path_test, refuses_a_current_directory_beyond_the_dos_limit)
+TEST_F(complete_path, refuses_a_current_directory_beyond_the_dos_limit)
 {
     std::string longest(63, 'L');
     fake_current_directory('C', longest.c_str());
@@ -81,7 +81,7 @@ TEST_F(complete_path_test, refuses_a_current_directory_beyond_the_dos_limit)
     EXPECT_EQ(complete("\\given\\").path, "C:\\given\\");  // not asked for
 }
 
-TEST_F(complete_path_test, refuses_a_current_directory_it_cannot_read)
+TEST_F(complete_path, refuses_a_current_directory_it_cannot_read)
 {
     fake_current_directory_unreadable('C');
     completion result = complete("sub");
@@ -89,7 +89,7 @@ TEST_F(complete_path_test, refuses_a_current_directory_it_cannot_read)
     EXPECT_EQ(result.message, "current directory cannot be read");
 }
 
-TEST_F(complete_path_test, refuses_a_path_that_would_be_cut_to_another_directory)
+TEST_F(complete_path, refuses_a_path_that_would_be_cut_to_another_directory)
 {
     std::string directory = "\\" + std::string(64, 'd') + "\\";  // 66 characters
     completion result = complete((directory + "x").c_str());

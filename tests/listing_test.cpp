@@ -81,7 +81,7 @@ TEST(listing, keeps_names_of_255_bytes_and_refuses_longer_ones)
     EXPECT_FALSE(listing_next(handle, &record));
 }
 
-TEST(listing, an_empty_listing_ends_at_once)
+TEST(listing, ends_an_empty_listing_at_once)
 {
     int handle = listing_open();
     ASSERT_GT(handle, 0);
@@ -174,7 +174,7 @@ TEST(listing, a_closed_handle_names_nothing_even_after_its_slot_is_reused)
     EXPECT_EQ(drain(second), std::vector<std::string>{"NEW"});
 }
 
-TEST(listing, reaching_the_end_closes_it)
+TEST(listing, closes_when_it_reaches_the_end)
 {
     int handle = listing_open();
     ASSERT_GT(handle, 0);
@@ -187,7 +187,7 @@ TEST(listing, reaching_the_end_closes_it)
 
 // A listing gathered away from the open ones, statuses filled in after the
 // names were sorted, then handed over whole.
-TEST(listing_buffer, names_sorted_first_then_filled_in_and_adopted_in_order)
+TEST(listing, a_buffer_sorts_names_first_then_is_filled_in_and_adopted_in_order)
 {
     listing_buffer buffer;
     for (const char *name : {"b", "..", "gone", "A", ".", "dir", "hidden"})
@@ -220,7 +220,7 @@ TEST(listing_buffer, names_sorted_first_then_filled_in_and_adopted_in_order)
     EXPECT_EQ(drain(handle), (std::vector<std::string>{"b", "dir"}));
 }
 
-TEST(listing_buffer, add_refuses_names_too_long_as_listing_add_does)
+TEST(listing, a_buffer_refuses_names_too_long_as_listing_add_does)
 {
     listing_buffer buffer;
     std::string longest(entry_name_size - 1, 'n');
@@ -234,7 +234,7 @@ TEST(listing_buffer, add_refuses_names_too_long_as_listing_add_does)
     EXPECT_STREQ(buffer.name(0), "X");
 }
 
-TEST(listing_buffer, adopting_when_no_slot_is_free_leaves_the_buffer_whole)
+TEST(listing, adopting_a_buffer_when_no_slot_is_free_leaves_it_whole)
 {
     std::vector<int> handles;
     for (int handle = listing_open(); handle != 0; handle = listing_open())

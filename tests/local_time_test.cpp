@@ -97,9 +97,13 @@ std::string missing_database_zones()
     return "";
 }
 
+// Every case runs with its own directory for zone files, and the zone it
+// found restored after it.
+using local_time = zone_file_test;
+
 }  // namespace
 
-TEST(host_dos_time, agrees_with_localtime_r_in_rule_strings_across_the_dos_range)
+TEST_F(local_time, agrees_with_localtime_r_in_rule_strings_across_the_dos_range)
 {
     const std::vector<named_zone> zones = {
         {"XYZ-2", {{"2021-07-01 12:00:00", "2021-07-01 14:00:00"}}},
@@ -117,7 +121,7 @@ TEST(host_dos_time, agrees_with_localtime_r_in_rule_strings_across_the_dos_range
     }
 }
 
-TEST(host_dos_time, agrees_with_localtime_r_in_the_zones_of_the_tz_database)
+TEST_F(local_time, agrees_with_localtime_r_in_the_zones_of_the_tz_database)
 {
     std::string missing = missing_database_zones();
     if (!missing.empty())
@@ -128,13 +132,13 @@ TEST(host_dos_time, agrees_with_localtime_r_in_the_zones_of_the_tz_database)
     }
 }
 
-TEST(host_dos_time, agrees_with_localtime_r_in_the_hosts_own_zone)
+TEST_F(local_time, agrees_with_localtime_r_in_the_hosts_own_zone)
 {
     use_zone(nullptr);
     EXPECT_EQ(disagreements("TZ unset", range_first, range_last, range_step), 0);
 }
 
-TEST(host_dos_time, every_second_of_a_dst_change_day)
+TEST_F(local_time, agrees_with_localtime_r_every_second_of_a_dst_change_day)
 {
     std::string missing = missing_database_zones();
     if (!missing.empty())
@@ -158,7 +162,7 @@ TEST(host_dos_time, every_second_of_a_dst_change_day)
 // Each zone changes its offset and changes it back within one UTC day (or
 // exactly at its ends), so that the day's two ends agree while the middle
 // does not. Every second of the day and of an hour either side.
-TEST(host_dos_time, every_second_of_a_day_whose_offset_changes_and_changes_back)
+TEST_F(local_time, agrees_with_localtime_r_every_second_of_a_day_whose_offset_changes_and_back)
 {
     struct {
         const char *zone;
@@ -203,7 +207,7 @@ TEST(host_dos_time, every_second_of_a_day_whose_offset_changes_and_changes_back)
 // Strings that POSIX does not describe but glibc reads all the same, with
 // changes of their own: the cache cannot read them, so it must not trust
 // them.
-TEST(host_dos_time, rule_strings_the_c_library_reads_more_loosely_than_posix)
+TEST_F(local_time, agrees_with_localtime_r_in_rule_strings_read_more_loosely_than_posix)
 {
     struct {
         const char *zone;
@@ -230,9 +234,7 @@ TEST(host_dos_time, rule_strings_the_c_library_reads_more_loosely_than_posix)
     }
 }
 
-using host_dos_time_in_a_zone_file = zone_file_test;
-
-TEST_F(host_dos_time_in_a_zone_file, that_changes_twice_in_a_day_and_back)
+TEST_F(local_time, agrees_with_a_zone_file_that_changes_twice_in_a_day_and_back)
 {
     // zic merges a change into the one before it where local time would
     // not pass the earlier one's again, so the middle hour lasts.
@@ -263,7 +265,7 @@ TEST_F(host_dos_time_in_a_zone_file, that_changes_twice_in_a_day_and_back)
 
 // Compiled slim, the file lists few changes and leaves the years after to
 // the rule string at its end.
-TEST_F(host_dos_time_in_a_zone_file, whose_closing_rule_changes_twice_in_a_day)
+TEST_F(local_time, agrees_with_a_zone_file_whose_closing_rule_changes_twice_in_a_day)
 {
     if (!compile("Rule Twice min max - Apr 10 10:00u 1:00 B\n"
                  "Rule Twice min max - Apr 10 11:00u 0 A\n"
@@ -282,7 +284,7 @@ TEST_F(host_dos_time_in_a_zone_file, whose_closing_rule_changes_twice_in_a_day)
 
 // A leap second shows as 23:59:60, and every moment after it is a second
 // behind: days without one are still one offset throughout.
-TEST_F(host_dos_time_in_a_zone_file, with_a_leap_second)
+TEST_F(local_time, agrees_with_a_zone_file_that_has_a_leap_second)
 {
     std::ofstream(directory + "/leaps") << "Leap\t2016\tDec\t31\t23:59:60\t+\tS\n";
     if (!compile("Zone Test/Leap 0 - LLL\n", "-L '" + directory + "/leaps'"))
@@ -301,7 +303,7 @@ TEST_F(host_dos_time_in_a_zone_file, with_a_leap_second)
 
 // Three days east or west of UTC, a moment of a UTC day outside the DOS
 // range is inside it locally.
-TEST_F(host_dos_time_in_a_zone_file, further_than_two_days_from_utc)
+TEST_F(local_time, agrees_with_a_zone_file_further_than_two_days_from_utc)
 {
     if (!compile("Zone Test/East 72:00 - EEE\nZone Test/West -72:00 - WWW\n"))
         GTEST_SKIP() << skipped_because;
@@ -321,7 +323,7 @@ TEST_F(host_dos_time_in_a_zone_file, further_than_two_days_from_utc)
     EXPECT_EQ(disagreements("Test/West", utc("2107-12-20 00:00:00"), utc("2108-01-10 00:00:00"), 599), 0);
 }
 
-TEST(host_dos_time, a_new_zone_is_noticed)
+TEST_F(local_time, notices_a_new_zone)
 {
     use_zone("UTC");
     std::uint16_t date, time;

@@ -363,4 +363,32 @@ TEST(report_line, put_text_masks_controls_chains_and_refuses_what_does_not_fit)
     EXPECT_EQ(flushed_line(), padded("kept"));
 }
 
+TEST(report_line, shows_every_control_character_as_a_question_mark)
+{
+    struct {
+        const char *text;
+        const char *shown;
+    } cases[] = {
+        {"new\nline", "new?line"},
+        {"carriage\rreturn", "carriage?return"},
+        {"tab\there", "tab?here"},
+        {"\x1b[2Jclear", "?[2Jclear"},
+        {"del\x7f", "del?"},
+        {"\x01\x1f", "??"},
+        {"caf\xc3\xa9 \xff\xfe", "caf\xc3\xa9 \xff\xfe"},  // not controls: as they are
+    };
+    for (const auto &c : cases) {
+        reset_report();
+        ASSERT_TRUE(compose_at(4, "%s", c.text));
+        EXPECT_EQ(flushed_line(), padded(std::string("    ") + c.shown)) << c.text;
+    }
+}
+
+TEST(report_line, keeps_only_the_newline_that_closes_the_format)
+{
+    reset_report();
+    ASSERT_TRUE(compose_at(0, "for %s\n", "A\nB\n"));
+    EXPECT_EQ(flushed_line(), "for A?B?\n" + std::string(78 - 9, ' ') + "\n");
+}
+
 }  // namespace

@@ -88,7 +88,7 @@ std::string moment_or_message(const run_result &result)
     return "header " + result.output.substr(prefix.size(), end - prefix.size());
 }
 
-class threshold_test : public testing::Test {
+class threshold : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -97,7 +97,7 @@ protected:
     }
 };
 
-TEST_F(threshold_test, answers_each_date_and_time_with_its_header_or_first_failing_check)
+TEST_F(threshold, answers_each_date_and_time_with_its_header_or_first_failing_check)
 {
     for (const threshold_case &c : cases) {
         run_result result = c.time == nullptr ? run_program({"C:\\WORK", c.date})
@@ -110,7 +110,7 @@ TEST_F(threshold_test, answers_each_date_and_time_with_its_header_or_first_faili
 
 // Day 31 of every month, and day 30 of every month: the months of 31 days
 // are January, March, May, July, August, October and December.
-TEST_F(threshold_test, takes_the_last_day_of_each_month_and_no_later)
+TEST_F(threshold, takes_the_last_day_of_each_month_and_no_later)
 {
     const bool has_31[13] = {false, true, false, true, false, true, false,
                              true, true, false, true, false, true};
@@ -131,21 +131,21 @@ TEST_F(threshold_test, takes_the_last_day_of_each_month_and_no_later)
     }
 }
 
-TEST_F(threshold_test, reads_no_time_beyond_three_arguments)
+TEST_F(threshold, reads_no_time_beyond_three_arguments)
 {
     run_result result = run_program({"C:\\WORK", "1/1/88", "25:00", "extra"});
     EXPECT_EQ(moment_or_message(result), "header 01/01/88 00:00");
     EXPECT_EQ(result.status, 0);
 }
 
-TEST_F(threshold_test, shows_a_year_after_1999_in_three_digits_for_today)
+TEST_F(threshold, shows_a_year_after_1999_in_three_digits_for_today)
 {
     fake_today(2001, 2, 3);
     EXPECT_EQ(moment_or_message(run_program({"C:\\WORK", "today"})),
               date_order == month_first ? "header 02/03/101 00:00" : "header 03/02/101 00:00");
 }
 
-TEST_F(threshold_test, defaults_to_the_first_dos_moment_and_pads_its_header)
+TEST_F(threshold, defaults_to_the_first_dos_moment_and_pads_its_header)
 {
     run_result result = run_program({"C:\\WORK"});
     EXPECT_EQ(result.output.substr(0, 79), header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK"));

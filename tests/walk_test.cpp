@@ -11,7 +11,15 @@
 
 namespace {
 
-class walk_test : public testing::Test {
+// A current directory C:\\WORK holding one file, for trees of hostile names.
+void work_with_a_readme()
+{
+    fake_reset();
+    fake_current_directory('C', "WORK");
+    fake_file("C:\\WORK\\README.TXT", "1988-08-01 00:00:00", 1200);
+}
+
+class walk : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -31,7 +39,7 @@ protected:
     void TearDown() override { EXPECT_EQ(fake_open_searches(), 0); }
 };
 
-TEST_F(walk_test, reports_files_depth_first_in_directory_order_with_totals)
+TEST_F(walk, reports_files_depth_first_in_directory_order_with_totals)
 {
     run_result result = run_program({"C:\\WORK", date_argument("8/1/88", "1/8/88")});
     EXPECT_EQ(result.status, 0);
@@ -48,7 +56,7 @@ TEST_F(walk_test, reports_files_depth_first_in_directory_order_with_totals)
                   }));
 }
 
-TEST_F(walk_test, a_wildcard_selects_at_the_top_and_walks_matching_directories_whole)
+TEST_F(walk, a_wildcard_selects_at_the_top_and_walks_matching_directories_whole)
 {
     run_result result = run_program({"C:\\WORK\\*.TXT"});
     EXPECT_EQ(result.output,
@@ -63,7 +71,7 @@ TEST_F(walk_test, a_wildcard_selects_at_the_top_and_walks_matching_directories_w
 
 // A wildcard that matches nothing is a whole report; a start that names no
 // directory (nor drive) is one left out: standard error says so, status 3.
-TEST_F(walk_test, a_search_that_finds_nothing_names_its_pattern_and_ends_without_totals)
+TEST_F(walk, a_search_that_finds_nothing_names_its_pattern_and_ends_without_totals)
 {
     struct {
         const char *argument;
@@ -91,7 +99,7 @@ TEST_F(walk_test, a_search_that_finds_nothing_names_its_pattern_and_ends_without
     }
 }
 
-TEST_F(walk_test, nothing_selected_still_closes_with_zero_totals)
+TEST_F(walk, nothing_selected_still_closes_with_zero_totals)
 {
     run_result result = run_program({"C:\\WORK", "1/1/1988"});
     EXPECT_EQ(result.output,
@@ -100,7 +108,7 @@ TEST_F(walk_test, nothing_selected_still_closes_with_zero_totals)
                          "     Total Space Occupied (0 files) ..................................       0"}));
 }
 
-TEST_F(walk_test, a_path_closed_by_a_slash_gets_no_second_separator)
+TEST_F(walk, a_path_closed_by_a_slash_gets_no_second_separator)
 {
     run_result result = run_program({"C:\\WORK/", date_argument("8/1/88", "1/8/88")});
     EXPECT_NE(result.output.find(file_line(
@@ -110,7 +118,7 @@ TEST_F(walk_test, a_path_closed_by_a_slash_gets_no_second_separator)
     EXPECT_NE(result.output.find("    C:\\WORK/LETTERS\\MEMO.TXT "), std::string::npos);
 }
 
-TEST(walk, walks_every_directory_whatever_its_attributes_and_never_lists_labels)
+TEST_F(walk, walks_every_directory_whatever_its_attributes_and_never_lists_labels)
 {
     fake_reset();
     fake_entry("C:\\VOLUME", "1988-08-01 10:00:00", 0, attr_volume);
@@ -174,7 +182,7 @@ run_result run_on_closed_and_cut_tree(int closed_reason, int cut_reason)
     return result;
 }
 
-TEST(walk, a_failed_search_below_the_top_is_a_line_and_the_walk_goes_on)
+TEST_F(walk, a_failed_search_below_the_top_is_a_line_and_the_walk_goes_on)
 {
     run_result result = run_on_closed_and_cut_tree(0, 0);
     EXPECT_EQ(result.errors, "morvelis: could not read C:\\WORK\\CLOSED\\*.*: permission denied\n");
@@ -184,7 +192,7 @@ TEST(walk, a_failed_search_below_the_top_is_a_line_and_the_walk_goes_on)
 // The same tree, but the host fails to give entries that are there: the
 // report is the same, standard error names each search and its reason, and
 // the status says the report is incomplete.
-TEST(walk, a_host_failure_is_said_on_standard_error_and_ends_with_status_3)
+TEST_F(walk, a_host_failure_is_said_on_standard_error_and_ends_with_status_3)
 {
     run_result result = run_on_closed_and_cut_tree(12, 5);
     EXPECT_EQ(result.errors,
@@ -198,7 +206,7 @@ TEST(walk, a_host_failure_is_said_on_standard_error_and_ends_with_status_3)
     EXPECT_EQ(run_program({"C:\\WORK"}).status, 0);
 }
 
-TEST(walk, a_failed_top_level_search_by_the_host_ends_with_status_3)
+TEST_F(walk, a_failed_top_level_search_by_the_host_ends_with_status_3)
 {
     fake_reset();
     fake_directory("C:\\WORK");
@@ -215,7 +223,7 @@ TEST(walk, a_failed_top_level_search_by_the_host_ends_with_status_3)
 // path was read to its end and entered, whatever the report shows; each
 // directory left out is one line on standard error, its name masked as the
 // report's line masks it.
-TEST(walk, status_0_only_when_every_directory_was_read_and_entered)
+TEST_F(walk, ends_with_status_0_only_when_every_directory_was_read_and_entered)
 {
     const std::string evil = "C:\\WORK\\D\n\x1b[31mEVIL\x1b[0m";
     const std::string evil_shown = "C:\\WORK\\D??[31mEVIL?[0m\\*.*";
@@ -263,7 +271,7 @@ TEST(walk, status_0_only_when_every_directory_was_read_and_entered)
     }
 }
 
-TEST(walk, selects_from_the_threshold_minute_whatever_the_seconds)
+TEST_F(walk, selects_from_the_threshold_minute_whatever_the_seconds)
 {
     fake_reset();
     fake_file("C:\\T\\BEFORE", "1988-08-29 09:59:58", 1);
@@ -287,7 +295,7 @@ TEST(walk, selects_from_the_threshold_minute_whatever_the_seconds)
 // A UTF-8 character of 2, 3 or 4 bytes that the date at column 53 would cut
 // shows as blanks before it, so that the report stays valid UTF-8; bytes
 // that are no whole character stay as they are.
-TEST(walk, never_cuts_a_utf8_character_at_the_date)
+TEST_F(walk, never_cuts_a_utf8_character_at_the_date)
 {
     struct utf8_case {
         const char *character;
@@ -333,7 +341,7 @@ TEST(walk, never_cuts_a_utf8_character_at_the_date)
 
 // In a code page (MS-DOS's 437, a Windows ANSI page) the same bytes are
 // characters of their own, each one column wide: none is blanked.
-TEST(walk, cuts_a_code_page_name_at_the_date_as_it_is)
+TEST_F(walk, cuts_a_code_page_name_at_the_date_as_it_is)
 {
     fake_reset();
     fake_names_are_utf8(false);
@@ -348,7 +356,7 @@ TEST(walk, cuts_a_code_page_name_at_the_date_as_it_is)
                                         "     Total Space Occupied (1 files) ..................................       1"}));
 }
 
-TEST(walk, keeps_its_columns_for_deep_long_and_late_entries)
+TEST_F(walk, keeps_its_columns_for_deep_long_and_late_entries)
 {
     fake_reset();
     fake_file("C:\\A\\B\\C\\X", "2001-02-03 04:05:06", 1);
@@ -367,7 +375,7 @@ TEST(walk, keeps_its_columns_for_deep_long_and_late_entries)
 }
 
 // Three files of 4 EiB and one of the largest size add up past 64 bits.
-TEST(walk, totals_are_exact_past_64_bits)
+TEST_F(walk, totals_are_exact_past_64_bits)
 {
     fake_reset();
     fake_file("C:\\T\\A", "1988-08-29 10:00:00", std::int64_t{1} << 62);
@@ -389,7 +397,7 @@ TEST(walk, totals_are_exact_past_64_bits)
     EXPECT_EQ(result.status, 0);
 }
 
-TEST(walk, a_path_too_long_to_search_is_a_line_and_never_searched_cut)
+TEST_F(walk, a_path_too_long_to_search_is_a_line_and_never_searched_cut)
 {
     fake_reset();
     // 2 + 6 * 12 + 3 = 77 characters: the directory fits, its pattern does not.
@@ -426,7 +434,7 @@ TEST(walk, a_path_too_long_to_search_is_a_line_and_never_searched_cut)
     EXPECT_EQ(fake_open_searches(), 0);
 }
 
-TEST(walk, a_name_too_long_for_the_path_buffer_is_named_whole)
+TEST_F(walk, a_name_too_long_for_the_path_buffer_is_named_whole)
 {
     fake_reset();
     std::string name(200, 'N');
@@ -438,6 +446,29 @@ TEST(walk, a_name_too_long_for_the_path_buffer_is_named_whole)
     EXPECT_NE(result.output.find("(0 files)"), std::string::npos);
     EXPECT_EQ(result.errors, "morvelis: could not read C:\\W\\" + name + ": path too long\n");
     EXPECT_EQ(result.status, 3);
+}
+
+TEST_F(walk, enters_and_shows_names_with_control_characters_as_question_marks)
+{
+    work_with_a_readme();
+    fake_directory("C:\\WORK\\NEW\nLINE");
+    fake_file("C:\\WORK\\NEW\nLINE\\IN\rSIDE", "1988-08-02 00:00:00", 7);
+    fake_file("C:\\WORK\\TAB\tESC\x1b" "DEL\x7f", "1988-08-03 00:00:00", 8);
+    run_result result = run_program({"C:\\WORK"});
+    EXPECT_EQ(result.output,
+              header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK") +
+                  file_line("    C:\\WORK\\README.TXT ..............................08/01/88 00:00:00    1200") +
+                  file_line("    C:\\WORK\\NEW?LINE\\IN?SIDE ........................08/02/88 00:00:00       7") +
+                  file_line("    C:\\WORK\\TAB?ESC?DEL? ............................08/03/88 00:00:00       8") +
+                  totals("     Total Space Occupied (3 files) ..................................    1215"));
+}
+
+TEST_F(walk, passes_bytes_that_are_not_utf8_through_unchanged)
+{
+    work_with_a_readme();
+    fake_file("C:\\WORK\\\xff\xfe.\x80", "1988-08-02 00:00:00", 3);
+    run_result result = run_program({"C:\\WORK\\"});
+    EXPECT_NE(result.output.find("    C:\\WORK\\\xff\xfe.\x80 "), std::string::npos) << result.output;
 }
 
 }  // namespace

@@ -148,9 +148,11 @@ void expect_marks_cover_every_change(const char *name, int most_per_year)
     EXPECT_LE(zone.changes.count(), static_cast<std::size_t>(most_per_year) * 129) << name;
 }
 
-}  // namespace
+// Every case runs with its own directory for zone files, and the zone it
+// found restored after it.
+using zone_changes = zone_file_test;
 
-TEST(read_zone_changes, marks_every_day_on_which_a_rule_string_changes)
+TEST_F(zone_changes, marks_every_day_on_which_a_rule_string_changes)
 {
     for (const char *tz : {"CET-1CEST,M3.5.0,M10.5.0/3", "ABC+11:30DEF,M3.2.0,M11.1.0",
                            "<-0330>3:30<-0230>,M3.2.0/-1,M11.1.0/25", "AAA-14BBB-13,J1/0,J365/25",
@@ -160,7 +162,7 @@ TEST(read_zone_changes, marks_every_day_on_which_a_rule_string_changes)
     }
 }
 
-TEST(read_zone_changes, marks_every_day_on_which_a_zone_of_the_tz_database_changes)
+TEST_F(zone_changes, marks_every_day_on_which_a_zone_of_the_tz_database_changes)
 {
     read_zone("Europe/Berlin");
     if (local_text(utc("2021-07-01 12:00:00")) != "2021-07-01 14:00:00")
@@ -175,13 +177,13 @@ TEST(read_zone_changes, marks_every_day_on_which_a_zone_of_the_tz_database_chang
     }
 }
 
-TEST(read_zone_changes, marks_the_hosts_own_zone)
+TEST_F(zone_changes, marks_the_hosts_own_zone)
 {
     read_zone(nullptr);
     expect_marks_cover_every_change("TZ unset", 4);
 }
 
-TEST(read_zone_changes, marks_exactly_the_days_a_rule_string_names)
+TEST_F(zone_changes, marks_exactly_the_days_a_rule_string_names)
 {
     struct {
         const char *tz;
@@ -212,7 +214,7 @@ TEST(read_zone_changes, marks_exactly_the_days_a_rule_string_names)
     }
 }
 
-TEST(read_zone_changes, knows_the_zones_that_never_change)
+TEST_F(zone_changes, knows_the_zones_that_never_change)
 {
     for (const char *tz : {"UTC", "", ":", "Nowhere/Atlantis", "XYZ-2", "<+0545>-5:45", "AAA+24"}) {
         read_zone(tz);
@@ -222,7 +224,7 @@ TEST(read_zone_changes, knows_the_zones_that_never_change)
 }
 
 // Strings POSIX does not describe, which glibc still reads, its own way.
-TEST(read_zone_changes, trusts_no_rule_string_it_cannot_read_as_posix_has_it)
+TEST_F(zone_changes, trusts_no_rule_string_it_cannot_read_as_posix_has_it)
 {
     for (const char *tz : {"AAA5,J100/10,J100/12", "AAA0BBB,J100/10,J100/12junk", "AAA0BBB,J100/10",
                            "AAA5BBB", "AAA5BBB,", "AAA5:", "AAA25", "AAA0BBB,J0/2,J100", "AAA0BBB,M13.1.0,M1.1.0",
@@ -232,9 +234,7 @@ TEST(read_zone_changes, trusts_no_rule_string_it_cannot_read_as_posix_has_it)
     }
 }
 
-using read_zone_changes_of_a_file = zone_file_test;
-
-TEST_F(read_zone_changes_of_a_file, marks_its_transitions_leap_seconds_and_closing_rule)
+TEST_F(zone_changes, marks_a_zone_file_s_transitions_leap_seconds_and_closing_rule)
 {
     std::ofstream(directory + "/leaps") << "Leap\t2016\tDec\t31\t23:59:60\t+\tS\n";
     if (!compile("Zone Test/Twice 0 - AAA 2026 Apr 10 10:00u\n"
@@ -272,7 +272,7 @@ TEST_F(read_zone_changes_of_a_file, marks_its_transitions_leap_seconds_and_closi
 
 // Files the C library may read otherwise than here, or that may be zone
 // files it read while this process could not: then nothing is trusted.
-TEST_F(read_zone_changes_of_a_file, trusts_none_it_cannot_read)
+TEST_F(zone_changes, trusts_no_zone_file_it_cannot_read)
 {
     if (!compile("Zone Test/Plain 1:00 - PPP 2026 Apr 10 10:00u\n  2:00 - QQQ 2027 Apr 10 10:00u\n"
                  "  1:00 - PPP\n"
@@ -337,3 +337,5 @@ TEST_F(read_zone_changes_of_a_file, trusts_none_it_cannot_read)
     read_zone((":" + directory).c_str());
     EXPECT_TRUE(zone.known) << "a directory";
 }
+
+}  // namespace

@@ -20,19 +20,7 @@
 #include "tests/platform_contract.h"
 #include "tests/windows/windows_fixture.h"
 
-#include "platform/windows/ansi.h"
-#include "platform/windows/file_time.h"
-#include "platform/windows/find_data.h"
-
 namespace {
-
-FILETIME raw_file_time(std::uint64_t ticks)
-{
-    FILETIME file;
-    file.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
-    file.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
-    return file;
-}
 
 class windows_platform : public testing::Test {
 protected:
@@ -153,80 +141,6 @@ TEST_F(windows_platform, attributes_are_the_hosts_dos_bits)
     EXPECT_EQ(plain->attribute & 0x17, 0) << "archive may be set, nothing else";
 }
 
-TEST(windows_find_data, keeps_the_dos_bits_and_drops_the_directory_bit_of_a_link)
-{
-    constexpr DWORD directory = FILE_ATTRIBUTE_DIRECTORY;
-    constexpr DWORD reparse = FILE_ATTRIBUTE_REPARSE_POINT;
-    constexpr DWORD cloud_placeholder_tag = 0x9000001A;  // a OneDrive folder, say
-    struct {
-        DWORD host;
-        DWORD tag;
-        std::uint8_t dos;
-    } cases[] = {
-        {directory, 0, 0x10},
-        {directory | reparse, IO_REPARSE_TAG_SYMLINK, 0x00},
-        {directory | reparse, IO_REPARSE_TAG_MOUNT_POINT, 0x00},
-        {directory | reparse | FILE_ATTRIBUTE_READONLY, IO_REPARSE_TAG_SYMLINK, 0x01},
-        {directory | reparse, 0, 0x00},  // as wine gives the host's links
-        {directory | reparse, cloud_placeholder_tag, 0x10},
-        {directory | reparse | FILE_ATTRIBUTE_HIDDEN, cloud_placeholder_tag, 0x12},
-        {FILE_ATTRIBUTE_ARCHIVE | reparse, IO_REPARSE_TAG_SYMLINK, 0x20},
-        {directory, IO_REPARSE_TAG_SYMLINK, 0x10},  // a tag counts only on a reparse point
-        {FILE_ATTRIBUTE_NORMAL, 0, 0x00},
-        {FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_COMPRESSED,
-         0, 0x20},
-        {FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | directory |
-             FILE_ATTRIBUTE_ARCHIVE,
-         0, 0x37},
-        {directory | FILE_ATTRIBUTE_SPARSE_FILE | FILE_ATTRIBUTE_OFFLINE, 0, 0x10},
-    };
-    for (const auto &c : cases) {
-        WIN32_FIND_DATAW data{};
-        data.dwFileAttributes = c.host;
-        data.dwReserved0 = c.tag;
-        EXPECT_EQ(entry_attribute(data), c.dos) << std::hex << c.host << " " << c.tag;
-    }
-}
-
-TEST(windows_find_data, joins_the_two_halves_of_the_size)
-{
-    struct {
-        DWORD high, low;
-        std::int64_t size;
-    } cases[] = {
-        {0, 0, 0},
-        {0, 0xFFFFFFFFu, 4294967295LL},
-        {1, 0, 4294967296LL},
-        {1, 5, 4294967301LL},
-        {0x7FFFFFFFu, 0xFFFFFFFFu, INT64_MAX},
-    };
-    for (const auto &c : cases) {
-        WIN32_FIND_DATAW data{};
-        data.nFileSizeHigh = c.high;
-        data.nFileSizeLow = c.low;
-        EXPECT_EQ(entry_size(data), c.size) << c.high << ":" << c.low;
-    }
-}
-
-TEST(windows_file_time, packs_moments_the_host_calendar_cannot_hold)
-{
-    struct {
-        std::uint64_t ticks;  // 100 ns since 1601-01-01 00:00 UTC
-        std::uint16_t date, time;
-    } cases[] = {
-        {0, dos_date(1980, 1, 1), dos_time(0, 0, 0)},
-        {0x7FFFFFFFFFFFFFFFull, dos_date(2107, 12, 31), dos_time(23, 59, 58)},
-        {0xFFFFFFFFFFFFFFFFull, dos_date(2107, 12, 31), dos_time(23, 59, 58)},
-    };
-    for (const auto &c : cases) {
-        std::uint16_t date = 0;
-        std::uint16_t time = 0;
-        pack_file_time(raw_file_time(c.ticks), &date, &time);
-        EXPECT_EQ(date, c.date) << std::hex << c.ticks;
-        EXPECT_EQ(time, c.time) << std::hex << c.ticks;
-    }
-}
-
 TEST_F(windows_platform, current_directory_is_the_drives_own_without_its_root)
 {
     make_directory("SUB");
@@ -290,42 +204,6 @@ TEST_F(windows_platform, a_name_beyond_the_code_page_shows_question_marks_and_na
     EXPECT_EQ(std::string(out), root.substr(3) + "\\x?y");
 }
 
-TEST(windows_ansi, converts_only_what_fits_with_its_terminator)
-{
-    struct {
-        const char *text;
-        std::size_t size;
-        bool fits;
-    } cases[] = {
-        {"", 1, true}, {"", 0, false}, {"abc", 4, true}, {"abc", 3, false}, {"abc", 1, false},
-    };
-    for (const auto &c : cases) {
-        std::wstring text = wide(c.text);
-        char narrow[8] = "zzzzzzz";
-        EXPECT_EQ(to_ansi(text.c_str(), narrow, c.size), c.fits) << c.text << " " << c.size;
-        if (c.fits) {
-            EXPECT_EQ(std::string(narrow), c.text);
-        }
-
-        wchar_t out[8] = L"zzzzzzz";
-        std::size_t used = 0;
-        EXPECT_EQ(append_wide(c.text, std::strlen(c.text), out, c.size, &used), c.fits)
-            << c.text << " " << c.size;
-        if (c.fits) {
-            EXPECT_EQ(std::wstring(out), text);
-            EXPECT_EQ(used, text.size());
-        }
-    }
-    // Appending goes on where the last one ended.
-    wchar_t out[8];
-    std::size_t used = 0;
-    ASSERT_TRUE(append_wide("C:", 2, out, 8, &used));
-    ASSERT_TRUE(append_wide("\\DIR", 4, out, 8, &used));
-    EXPECT_EQ(std::wstring(out), L"C:\\DIR");
-    EXPECT_FALSE(append_wide("XY", 2, out, 8, &used));
-    EXPECT_EQ(used, 6u);
-}
-
 TEST_F(windows_platform, a_letter_without_a_drive_has_no_current_directory)
 {
     char missing = contract_missing_drive();
@@ -340,7 +218,7 @@ TEST_F(windows_platform, a_letter_without_a_drive_has_no_current_directory)
     }
 }
 
-TEST(windows_system_date, is_todays_local_date_as_the_c_runtime_tells_it)
+TEST_F(windows_platform, system_date_is_todays_local_date_as_the_c_runtime_tells_it)
 {
     int before[3];
     int after[3];

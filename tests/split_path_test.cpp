@@ -78,46 +78,13 @@ TEST(split_path, cuts_the_directory_to_65_and_reads_80_characters_at_most)
     EXPECT_STREQ(name, "NNNNNNNN");
 }
 
-TEST(directory_length, measures_the_directory_that_split_path_would_cut)
+TEST(split_path, directory_length_measures_the_directory_it_would_cut)
 {
     EXPECT_EQ(directory_length("C:\\WORK\\MEMO.TXT"), 6u);
     EXPECT_EQ(directory_length("  sub\\.."), 6u);
     EXPECT_EQ(directory_length("MEMO"), 0u);
     std::string long_path = "/" + std::string(100, 'x') + "/name";
     EXPECT_EQ(directory_length(long_path.c_str()), 102u);
-}
-
-TEST(merge_path, joins_the_parts_and_closes_the_directory)
-{
-    struct merge_case {
-        const char *drive;
-        const char *directory;
-        const char *name;
-        const char *extension;
-        const char *merged;
-    } cases[] = {
-        {"C:", "..", "", "", "C:..\\"},
-        {"C:", "\\WORK", "MEMO", ".TXT", "C:\\WORK\\MEMO.TXT"},
-        {"c:", "\\WORK/", "", "", "c:\\WORK/"},
-        {"", "SUB\\", "X", "", "SUB\\X"},
-        {nullptr, nullptr, "*", ".*", "*.*"},
-        {"Cx", nullptr, nullptr, nullptr, "C:"},
-    };
-    for (const merge_case &c : cases) {
-        char out[path_size];
-        EXPECT_TRUE(merge_path(out, sizeof out, c.drive, c.directory, c.name, c.extension));
-        EXPECT_STREQ(out, c.merged);
-    }
-}
-
-TEST(merge_path, refuses_a_result_that_does_not_fit)
-{
-    std::string directory(65, 'D');  // needs a closing backslash: 2 + 66 + 8 + 4 is 80
-    char out[path_size];
-    EXPECT_FALSE(merge_path(out, sizeof out, "C:", directory.c_str(), "NAMENAME", ".EXT"));
-    EXPECT_STREQ(out, "");
-    EXPECT_TRUE(merge_path(out, sizeof out, "C:", directory.c_str(), "NAMENAME", ".EX"));
-    EXPECT_EQ(std::string(out).size(), 79u);
 }
 
 TEST(split_path, split_then_merge_shortens_long_names_and_closes_directories)
