@@ -6,9 +6,9 @@
 #
 #   name  program  hosts  directory  environment  status  arguments...
 #
-#   name         the case; its expected standard output is expected/NAME.out
-#                beside the table (expected/NAME.PROGRAM.out in tests/dos,
-#                whose names are the same for both programs), byte for byte,
+#   name         the case, the same for both programs where they run it
+#                alike; its expected standard output is
+#                expected/NAME.PROGRAM.out beside the table, byte for byte,
 #                line endings and all, and its standard error the same name
 #                ending in .err (none: it is empty)
 #   program      us or eu
@@ -83,8 +83,9 @@ run_bounded() {
 }
 
 # Checks a run (or rewrites the expected files with --update): the status,
-# OUT against EXPECTED (expected/NAME.out) byte for byte, and ERR against
-# expected/NAME.err where the case has one, or else that it is empty.
+# OUT against EXPECTED (expected/NAME.PROGRAM.out) byte for byte, and ERR
+# against expected/NAME.PROGRAM.err where the case has one, or else that it
+# is empty.
 check_run() {
     local out=$1 err=$2 expected=$3
     local expected_err=${expected%.out}.err
@@ -122,9 +123,10 @@ lines_end_in_crlf() {
     [ "$lines" -eq "$crlfs" ]
 }
 
-# Prints the case's result and counts it; NAME defaults to the case's.
+# Prints the case's result and counts it; NAME defaults to the case's name
+# and program.
 finish_case() {
-    local name=${1:-$case_name}
+    local name=${1:-$case_name ($case_program)}
     cases_run=$((cases_run + 1))
     if [ ${#problems[@]} -eq 0 ]; then
         echo "ok    $name"
