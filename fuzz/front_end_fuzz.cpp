@@ -182,8 +182,9 @@ bool is_search_line(const std::string &line)
 
 // The header, its filler line, then file lines and the lines of failed
 // searches, all of at least 78 columns and none with a control character,
-// closed by the totals after a blank line or by a failed search.
-void check_report(const std::string &text, const std::vector<std::string> &arguments)
+// closed by the totals after a blank line or by a failed search. Returns
+// whether the report has the line of a failed search.
+bool check_report(const std::string &text, const std::vector<std::string> &arguments)
 {
     check(text.size() > 0 && text.back() == '\n');
     std::vector<std::string> lines;
@@ -203,8 +204,12 @@ void check_report(const std::string &text, const std::vector<std::string> &argum
     } else {
         check(is_search_line(last));
     }
-    for (std::size_t i = 2; i < lines.size(); ++i)
+    bool searches_failed = false;
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        searches_failed = searches_failed || is_search_line(lines[i]);
         check(starts_with(lines[i], "    C:") || starts_with(lines[i], "    c:") || is_search_line(lines[i]));
+    }
+    return searches_failed;
 }
 
 }  // namespace
@@ -248,8 +253,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } else if (status == 1) {
         check(is_message(rest, arguments, scenario));
     } else {
-        check(status == 0);
-        check_report(rest, arguments);
+        // Status 3 says a directory was left out, which the report shows.
+        bool searches_failed = check_report(rest, arguments);
+        check(status == 0 || (status == 3 && searches_failed));
     }
     return 0;
 }
