@@ -15,7 +15,8 @@
 #   hosts        the hosts whose programs run the case on this table's trees,
 #                comma-separated: linux, windows, dosbox, freedos
 #   directory    where the run starts, below the trees' root ("." for it)
-#   environment  NAME=VALUE settings for the run, comma-separated ("-": none)
+#   environment  NAME=VALUE settings for the run, comma-separated ("-": none);
+#                NAME alone unsets NAME, and \, is a comma inside a value
 #   status       the exit status
 #   arguments    the rest of the line, split at blanks: {root} stands for the
 #                trees' root as the host names it, {dos} as DOS does, where
@@ -33,27 +34,40 @@ update=false
 cases_run=0
 cases_failed=0
 
-# Reads the next case from standard input into case_name, case_program,
-# case_hosts, case_directory, case_environment (an array), case_status and
-# case_arguments (an array); returns false at the end of the table.
+# Reads the next case from standard input into the case_ variables that
+# parse_case sets; returns false at the end of the table.
 read_case() {
-    local line environment arguments
+    local line
     while IFS= read -r line; do
         case $line in '' | '#'*) continue ;; esac
-        read -r case_name case_program case_hosts case_directory environment case_status arguments <<<"$line"
-        if [ -z "$case_status" ] || ! [[ $case_status =~ ^[0-9]+$ ]]; then
-            echo "table: a case needs six columns and a numeric status: $line" >&2
-            exit 2
-        fi
-        case_environment=()
-        [ "$environment" = - ] || IFS=, read -r -a case_environment <<<"$environment"
-        arguments=${arguments//\{root\}/$tree_root}
-        arguments=${arguments//\{dos\}/$tree_dos_root}
-        read -r -a case_arguments <<<"$arguments"
-        problems=()
+        parse_case "$line"
         return 0
     done
     return 1
+}
+
+# Reads one row of a table into case_name, case_program, case_hosts,
+# case_directory, case_environment (an array), case_env_arguments (the same
+# as arguments of env), case_status and case_arguments (an array).
+parse_case() {
+    local line=$1 environment arguments setting
+    read -r case_name case_program case_hosts case_directory environment case_status arguments <<<"$line"
+    if [ -z "$case_status" ] || ! [[ $case_status =~ ^[0-9]+$ ]]; then
+        echo "table: a case needs six columns and a numeric status: $line" >&2
+        exit 2
+    fi
+    case_environment=()
+    # Without -r, read keeps an escaped comma in its field.
+    # shellcheck disable=SC2162
+    [ "$environment" = - ] || IFS=, read -a case_environment <<<"$environment"
+    case_env_arguments=()
+    for setting in ${case_environment[@]+"${case_environment[@]}"}; do
+        if [[ $setting == *=* ]]; then case_env_arguments+=("$setting"); else case_env_arguments+=(-u "$setting"); fi
+    done
+    arguments=${arguments//\{root\}/$tree_root}
+    arguments=${arguments//\{dos\}/$tree_dos_root}
+    read -r -a case_arguments <<<"$arguments"
+    problems=()
 }
 
 # Whether the case is run by HOST.
@@ -71,7 +85,7 @@ run_bounded() {
     shift 3
     rm -f "$status_file"
     { { (cd "$directory" &&
-        exec timeout -k 5 "$case_seconds" env ${case_environment[@]+"${case_environment[@]}"} "$@" </dev/null) &&
+        exec timeout -k 5 "$case_seconds" env ${case_env_arguments[@]+"${case_env_arguments[@]}"} "$@" </dev/null) &&
         echo 0 >"$status_file" || echo $? >"$status_file"; } 2>&1 >&3 3>&- |
         head -c $((output_cap + 1)) >"$err"; } 3>&1 | head -c $((output_cap + 1)) >"$out"
     run_status=$(cat "$status_file")
