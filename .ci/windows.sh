@@ -136,7 +136,7 @@ cmp <(sed 's/$/\r/' cmake/debian/copyright) "$unpacked/$package/COPYRIGHT.TXT"
 # The unpacked programs run where they land and print their usage.
 for order in us eu; do
     (cd "$unpacked/$package" && wine "morvelis-$order.exe") </dev/null >"$unpacked/usage-$order.out"
-    cmp "$unpacked/usage-$order.out" "tests/windows/expected/usage-$order.out"
+    cmp "$unpacked/usage-$order.out" "tests/windows/expected/usage.$order.out"
 done
 echo "$zip: $(echo $contents)"
 took "zip"

@@ -38,6 +38,15 @@ constexpr std::size_t exact_digits = 18;
 
 }  // namespace
 
+unsigned short to_unsigned16(long long value)
+{
+    if (value > 0xFFFF)
+        return 0xFFFF;
+    if (value < -0x8000)
+        return 0x8000;
+    return static_cast<unsigned short>(value & 0xFFFF);
+}
+
 typed_number known_number(long long value) { return typed_number{value, nullptr, 0}; }
 
 int scan_numbers(const char *text, char separator, int wanted, typed_number *numbers)

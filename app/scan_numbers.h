@@ -24,6 +24,11 @@ typed_number known_number(long long value);
 // were read.
 int scan_numbers(const char *text, char separator, int wanted, typed_number *numbers);
 
+// The 16-bit unsigned value that the checks and the comparison use: a number
+// beyond 16 bits becomes 65535, a negative one wraps, and one too negative to
+// wrap into a large value becomes 32768, so that none turns into a small one.
+unsigned short to_unsigned16(long long value);
+
 // A number as printf's "%0*lld" (`zero_pad`) or "%*lld" shows its value,
 // except that one too large for a long long shows every digit typed.
 // The text is `head` followed by the `tail_length` bytes at `tail`, which

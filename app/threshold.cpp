@@ -10,18 +10,6 @@ namespace {
 // Months 1 to 12 that have 31 days; entry 0 is never consulted.
 constexpr unsigned short has_31_days[13] = {0, 1, 0, 1, 0, 1, 0, 1, 1, 0, 1, 0, 1};
 
-// The 16-bit unsigned value that the checks and the comparison use: a number
-// beyond 16 bits becomes 65535, a negative one wraps, and one too negative to
-// wrap into a large value becomes 32768, so that none turns into a small one.
-unsigned short to_unsigned16(long long value)
-{
-    if (value > 0xFFFF)
-        return 0xFFFF;
-    if (value < -0x8000)
-        return 0x8000;
-    return static_cast<unsigned short>(value & 0xFFFF);
-}
-
 bool is_today(const char *text)
 {
     const char *word = "today";

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/scan_numbers.h"
 #include "fuzz/capture_stdout.h"
 #include "platform/fake/fake_volume.h"
+#include "tests/report_text.h"
 
 namespace {
 
@@ -47,17 +49,6 @@ void make_volume(std::uint8_t scenario)
 bool starts_with(const std::string &text, const std::string &prefix)
 {
     return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-// The 16-bit reading of a typed number that the checks use: beyond 16 bits
-// it stays large, never wrapping into a small value.
-unsigned unsigned16(long long value)
-{
-    if (value > 0xFFFF)
-        return 0xFFFF;
-    if (value < -0x8000)
-        return 0x8000;
-    return static_cast<unsigned>(value & 0xFFFF);
 }
 
 // Reads what "%lld" (or, with `width`, "%2lld" or "%02lld") printed at `at`.
@@ -133,15 +124,15 @@ bool is_message(const std::string &text, const std::vector<std::string> &argumen
     long long day = 0;
     long long year = 0;
     if (number_message(text, "month should be 1 thru 12: ", 0, &month))
-        return unsigned16(month) == 0 || unsigned16(month) > 12;
+        return to_unsigned16(month) == 0 || to_unsigned16(month) > 12;
     std::size_t at = 0;
     if (read_literal(text, &at, "invalid day: ") && read_number(text, &at, &day) &&
         read_literal(text, &at, " (month=") && read_number(text, &at, &month, ' ') &&
         read_literal(text, &at, ")") && at == text.size())
-        return unsigned16(month) >= 1 && unsigned16(month) <= 12 &&
-               !valid_day(unsigned16(day), unsigned16(month));
+        return to_unsigned16(month) >= 1 && to_unsigned16(month) <= 12 &&
+               !valid_day(to_unsigned16(day), to_unsigned16(month));
     if (number_message(text, "not a leap year: ", ' ', &year))
-        return unsigned16(year) == 0 || unsigned16(year) % 4 != 0;
+        return to_unsigned16(year) == 0 || to_unsigned16(year) % 4 != 0;
     return arguments.size() == 3 &&
            (text == "time should be entered as 'hh:mn' (24-hour clock): " + arguments[2] ||
             text == "invalid time (24-hour clock): " + arguments[2]);
@@ -174,11 +165,11 @@ void check_header(const std::string &line, const std::vector<std::string> &argum
     } else if (is_today(arguments[1])) {
         check(first == 8 && second == 29 && year == 88 && hour == 0 && minute == 0);
     } else {
-        unsigned month = unsigned16(first);
-        check(month >= 1 && month <= 12 && valid_day(unsigned16(second), month));
-        check(month != 2 || unsigned16(second) != 29 || (unsigned16(year) != 0 && unsigned16(year) % 4 == 0));
+        unsigned month = to_unsigned16(first);
+        check(month >= 1 && month <= 12 && valid_day(to_unsigned16(second), month));
+        check(month != 2 || to_unsigned16(second) != 29 || (to_unsigned16(year) != 0 && to_unsigned16(year) % 4 == 0));
         if (arguments.size() == 3)
-            check(unsigned16(hour) <= 23 && unsigned16(minute) <= 59);
+            check(to_unsigned16(hour) <= 23 && to_unsigned16(minute) <= 59);
         else
             check(hour == 0 && minute == 0);
     }
@@ -191,8 +182,9 @@ bool is_search_line(const std::string &line)
 
 // The header, its filler line, then file lines and the lines of failed
 // searches, all of at least 78 columns and none with a control character,
-// closed by the totals after a blank line or by a failed search.
-void check_report(const std::string &text, const std::vector<std::string> &arguments)
+// closed by the totals after a blank line or by a failed search. Returns
+// whether the report has the line of a failed search.
+bool check_report(const std::string &text, const std::vector<std::string> &arguments)
 {
     check(text.size() > 0 && text.back() == '\n');
     std::vector<std::string> lines;
@@ -212,23 +204,13 @@ void check_report(const std::string &text, const std::vector<std::string> &argum
     } else {
         check(is_search_line(last));
     }
-    for (std::size_t i = 2; i < lines.size(); ++i)
+    bool searches_failed = false;
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        searches_failed = searches_failed || is_search_line(lines[i]);
         check(starts_with(lines[i], "    C:") || starts_with(lines[i], "    c:") || is_search_line(lines[i]));
+    }
+    return searches_failed;
 }
-
-const char usage[] =
-    "               (an ULSA info of all files >= given date/time)\n"
-    "                default = 01/01/80 00:00\n"
-    "syntax:\n"
-    "  --- <path> ----+----------------------------------!\n"
-    "                 !                                  !\n"
-    "                 +--- <mm/dd/yy> ---+---------------+\n"
-    "                 !                  !               !\n"
-    "                 !                  +--- <hh:mm> ---+ (24-hour clock)\n"
-    "                 !                                  !\n"
-    "                 +------------- today --------------+ (00:00)\n"
-    "\n"
-    "where <path> can be either a directory name or a 'wildcard'\n";
 
 }  // namespace
 
@@ -236,6 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     static bool started = (capture_stdout_start(), true);
     (void)started;
+    static const std::string usage_text = usage();
     if (size == 0)
         return 0;
     std::uint8_t scenario = data[0];
@@ -266,12 +249,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(starts_with(output, "morvelis-us ") && after != std::string::npos && after < 100);
     std::string rest = output.substr(after + banner_end.size());
     if (arguments.empty()) {
-        check(status == 0 && rest == usage);
+        check(status == 0 && rest == usage_text);
     } else if (status == 1) {
         check(is_message(rest, arguments, scenario));
     } else {
-        check(status == 0);
-        check_report(rest, arguments);
+        // Status 3 says a directory was left out, which the report shows.
+        bool searches_failed = check_report(rest, arguments);
+        check(status == 0 || (status == 3 && searches_failed));
     }
     return 0;
 }

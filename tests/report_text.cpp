@@ -1,5 +1,7 @@
 #include "tests/report_text.h"
 
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "report/date_order.h"
@@ -46,17 +48,15 @@ const char *date_argument(const char *us, const char *eu)
 
 std::string usage()
 {
-    return std::string("               (an ULSA info of all files >= given date/time)\n"
-                       "                default = 01/01/80 00:00\n"
-                       "syntax:\n"
-                       "  --- <path> ----+----------------------------------!\n"
-                       "                 !                                  !\n") +
-           (date_order == month_first ? "                 +--- <mm/dd/yy> ---+---------------+\n"
-                                      : "                 +--- <dd/mm/yy> ---+---------------+\n") +
-           "                 !                  !               !\n"
-           "                 !                  +--- <hh:mm> ---+ (24-hour clock)\n"
-           "                 !                                  !\n"
-           "                 +------------- today --------------+ (00:00)\n"
-           "\n"
-           "where <path> can be either a directory name or a 'wildcard'\n";
+    // The usage is written once, as the end-to-end case prints it after the
+    // banner's two lines.
+    const std::string path = std::string(MORVELIS_SOURCE_DIR "/tests/e2e/expected/usage.") +
+                             (date_order == month_first ? "us" : "eu") + ".out";
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t first = text.find('\n');
+    std::size_t second = first == std::string::npos ? first : text.find('\n', first + 1);
+    if (!in.is_open() || second == std::string::npos)
+        return "no usage in " + path + "\n";
+    return text.substr(second + 1);
 }

@@ -32,5 +32,7 @@ std::string first_line(const std::string &output);
 // The date argument given as each program reads it.
 const char *date_argument(const char *us, const char *eu);
 
-// The usage, as this build prints it after the banner.
+// The usage, as this build prints it after the banner: the end-to-end
+// case's expected output without the banner ("no usage in PATH" where that
+// cannot be read).
 std::string usage();

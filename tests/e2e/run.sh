@@ -2,7 +2,7 @@
 # Runs one of the POSIX programs on a small tree with exact times, for each
 # case of cases.txt that is its own and the host's (the format is in
 # table.sh), and compares each whole output, and its exit status, with the
-# table and expected/NAME.out.
+# table and expected/NAME.PROGRAM.out.
 #
 #   tests/e2e/run.sh PROGRAM us|eu            compare
 #   tests/e2e/run.sh PROGRAM us|eu --update   rewrite the expected files
@@ -59,11 +59,11 @@ TZ=UTC touch -h -d "1988-08-30 00:00:00" "$root/WORK/LINKDIR"
 while read_case; do
     [ "$case_program" = "$order" ] && case_runs_on linux || continue
     [ -d "$root/$case_directory" ] || { echo "run.sh: $case_name starts in $case_directory, not in the tree" >&2; exit 2; }
-    out=$work/$case_name.out
-    err=$work/$case_name.err
+    out=$work/$case_name.$order.out
+    err=$work/$case_name.$order.err
     run_bounded "$root/$case_directory" "$out" "$err" "$program" ${case_arguments[@]+"${case_arguments[@]}"}
     LC_ALL=C sed -i "s/morvelis-e2e\.$suffix/morvelis-e2e.@@@@@@/g" "$out" "$err"
-    check_run "$out" "$err" "$here/expected/$case_name.out"
+    check_run "$out" "$err" "$here/expected/$case_name.$order.out"
     finish_case
 done <"$here/cases.txt"
 
@@ -76,7 +76,7 @@ if [ -w /dev/full ]; then
     [ "$status" -eq 2 ] || problems+=("exit status $status, not 2")
     grep -q "the report could not be written" "$work/full.err" ||
         problems+=("standard error does not say so: $(head -c 200 "$work/full.err")")
-    finish_case "full-disk-$order"
+    finish_case "full-disk ($order)"
 fi
 
 finish_table

@@ -6,16 +6,17 @@
 #
 #   name  program  hosts  directory  environment  status  arguments...
 #
-#   name         the case; its expected standard output is expected/NAME.out
-#                beside the table (expected/NAME.PROGRAM.out in tests/dos,
-#                whose names are the same for both programs), byte for byte,
+#   name         the case, the same for both programs where they run it
+#                alike; its expected standard output is
+#                expected/NAME.PROGRAM.out beside the table, byte for byte,
 #                line endings and all, and its standard error the same name
 #                ending in .err (none: it is empty)
 #   program      us or eu
 #   hosts        the hosts whose programs run the case on this table's trees,
 #                comma-separated: linux, windows, dosbox, freedos
 #   directory    where the run starts, below the trees' root ("." for it)
-#   environment  NAME=VALUE settings for the run, comma-separated ("-": none)
+#   environment  NAME=VALUE settings for the run, comma-separated ("-": none);
+#                NAME alone unsets NAME, and \, is a comma inside a value
 #   status       the exit status
 #   arguments    the rest of the line, split at blanks: {root} stands for the
 #                trees' root as the host names it, {dos} as DOS does, where
@@ -33,27 +34,40 @@ update=false
 cases_run=0
 cases_failed=0
 
-# Reads the next case from standard input into case_name, case_program,
-# case_hosts, case_directory, case_environment (an array), case_status and
-# case_arguments (an array); returns false at the end of the table.
+# Reads the next case from standard input into the case_ variables that
+# parse_case sets; returns false at the end of the table.
 read_case() {
-    local line environment arguments
+    local line
     while IFS= read -r line; do
         case $line in '' | '#'*) continue ;; esac
-        read -r case_name case_program case_hosts case_directory environment case_status arguments <<<"$line"
-        if [ -z "$case_status" ] || ! [[ $case_status =~ ^[0-9]+$ ]]; then
-            echo "table: a case needs six columns and a numeric status: $line" >&2
-            exit 2
-        fi
-        case_environment=()
-        [ "$environment" = - ] || IFS=, read -r -a case_environment <<<"$environment"
-        arguments=${arguments//\{root\}/$tree_root}
-        arguments=${arguments//\{dos\}/$tree_dos_root}
-        read -r -a case_arguments <<<"$arguments"
-        problems=()
+        parse_case "$line"
         return 0
     done
     return 1
+}
+
+# Reads one row of a table into case_name, case_program, case_hosts,
+# case_directory, case_environment (an array), case_env_arguments (the same
+# as arguments of env), case_status and case_arguments (an array).
+parse_case() {
+    local line=$1 environment arguments setting
+    read -r case_name case_program case_hosts case_directory environment case_status arguments <<<"$line"
+    if [ -z "$case_status" ] || ! [[ $case_status =~ ^[0-9]+$ ]]; then
+        echo "table: a case needs six columns and a numeric status: $line" >&2
+        exit 2
+    fi
+    case_environment=()
+    # Without -r, read keeps an escaped comma in its field.
+    # shellcheck disable=SC2162
+    [ "$environment" = - ] || IFS=, read -a case_environment <<<"$environment"
+    case_env_arguments=()
+    for setting in ${case_environment[@]+"${case_environment[@]}"}; do
+        if [[ $setting == *=* ]]; then case_env_arguments+=("$setting"); else case_env_arguments+=(-u "$setting"); fi
+    done
+    arguments=${arguments//\{root\}/$tree_root}
+    arguments=${arguments//\{dos\}/$tree_dos_root}
+    read -r -a case_arguments <<<"$arguments"
+    problems=()
 }
 
 # Whether the case is run by HOST.
@@ -71,7 +85,7 @@ run_bounded() {
     shift 3
     rm -f "$status_file"
     { { (cd "$directory" &&
-        exec timeout -k 5 "$case_seconds" env ${case_environment[@]+"${case_environment[@]}"} "$@" </dev/null) &&
+        exec timeout -k 5 "$case_seconds" env ${case_env_arguments[@]+"${case_env_arguments[@]}"} "$@" </dev/null) &&
         echo 0 >"$status_file" || echo $? >"$status_file"; } 2>&1 >&3 3>&- |
         head -c $((output_cap + 1)) >"$err"; } 3>&1 | head -c $((output_cap + 1)) >"$out"
     run_status=$(cat "$status_file")
@@ -83,8 +97,9 @@ run_bounded() {
 }
 
 # Checks a run (or rewrites the expected files with --update): the status,
-# OUT against EXPECTED (expected/NAME.out) byte for byte, and ERR against
-# expected/NAME.err where the case has one, or else that it is empty.
+# OUT against EXPECTED (expected/NAME.PROGRAM.out) byte for byte, and ERR
+# against expected/NAME.PROGRAM.err where the case has one, or else that it
+# is empty.
 check_run() {
     local out=$1 err=$2 expected=$3
     local expected_err=${expected%.out}.err
@@ -122,9 +137,10 @@ lines_end_in_crlf() {
     [ "$lines" -eq "$crlfs" ]
 }
 
-# Prints the case's result and counts it; NAME defaults to the case's.
+# Prints the case's result and counts it; NAME defaults to the case's name
+# and program.
 finish_case() {
-    local name=${1:-$case_name}
+    local name=${1:-$case_name ($case_program)}
     cases_run=$((cases_run + 1))
     if [ ${#problems[@]} -eq 0 ]; then
         echo "ok    $name"

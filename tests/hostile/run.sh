@@ -4,7 +4,9 @@
 # links, pipes, sockets and devices, a huge directory, a chain deeper than
 # the path buffer, entries that come and go during the walk, times out of
 # the DOS range in several time zones, a reader that goes away), each run
-# compared whole with its expected file.
+# compared whole with its expected file. The cases that are a tree and a run
+# are rows of cases.txt (in the format of tests/e2e/table.sh, after the name
+# of the function here that builds the tree); the rest are procedures below.
 #
 #   tests/hostile/run.sh PROGRAM us|eu [PEAK_MEMORY] [--update]
 #
@@ -28,6 +30,8 @@
 # cases still run.
 set -Eeuo pipefail
 shopt -s inherit_errexit
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../e2e/table.sh"
 program=${1:?usage: run.sh PROGRAM us|eu [PEAK_MEMORY] [--update]}
 order=${2:?usage: run.sh PROGRAM us|eu [PEAK_MEMORY] [--update]}
 peak_memory=
@@ -41,7 +45,6 @@ done
 if [ -n "$peak_memory" ]; then
     peak_memory=$(cd "$(dirname "$peak_memory")" && pwd)/$(basename "$peak_memory")
 fi
-here=$(cd "$(dirname "$0")" && pwd)
 expected_dir=$here/expected
 
 export TZ=UTC LC_ALL=C
@@ -88,6 +91,7 @@ chmod 755 "$root"
 : >"$root/failures"
 suffix=${root##*-}
 dos_root="C:${root//\//\\}"
+tree_dos_root=$dos_root
 
 # A copy of the program that any user may run, wherever the build lies.
 mkdir "$root/bin"
@@ -105,25 +109,27 @@ pass() { echo "PASS $1 ($order)${2:+: $2}"; }
 fail() { echo "FAIL $1 ($order): $2"; echo "$1" >>"$root/failures"; }
 skip() { echo "SKIP $1 ($order): $2"; }
 
-# run_case FUNCTION: the case in a shell of its own, in the background so
-# that INT and TERM reach this shell's traps at once.
+# run_case LABEL COMMAND...: the case in a shell of its own, in the
+# background so that INT and TERM reach this shell's traps at once; LABEL
+# names it (its underscores as dashes) where it ends early.
 run_case() {
-    local status=0
+    local status=0 label=${1//_/-}
+    shift
     if [ -e "$root/timed-out" ]; then
-        fail "${1//_/-}" "not run: an earlier run timed out"
+        fail "$label" "not run: an earlier run timed out"
         return
     fi
     (
         trap 'stop_process running; stop_process background' EXIT
         trap 'exit 130' INT
         trap 'exit 143' TERM
-        "$1"
+        "$@"
     ) &
     case_pid=$!
     wait "$case_pid" || status=$?
     case_pid=
     if [ $status != 0 ]; then
-        fail "${1//_/-}" "the case ended early with status $status (a step failed, above)"
+        fail "$label" "the case ended early with status $status (a step failed, above)"
     fi
 }
 
@@ -216,17 +222,13 @@ compare() {
     fi
 }
 
-# case_run NAME WORKDIR [PREFIX...] -- ARGUMENTS...: runs and compares.
-case_run() {
-    local name=$1
-    shift
-    run_program "$root/$name.actual" "$@"
-    compare "$name" "$root/$name.actual"
-}
+# ---- The trees of cases.txt ----------------------------------------------
+# Each builds its tree below $root; where the program must run through a
+# command that the table's environment cannot say (as another user, in a
+# directory removed first), it sets run_through to its words, and where the
+# host cannot make the tree, skip_reason to why.
 
-# Directories that cannot be read or entered, as a user whom the permission
-# bits bind: each gets its "no files found" line and the walk goes on.
-permissions() {
+permissions_tree() {
     file perm/a.txt "1988-08-01 10:00:00" 1
     file perm/closed/inside.txt "1988-08-01 10:00:00" 2
     file perm/enter-only/inside.txt "1988-08-01 10:00:00" 3
@@ -238,19 +240,12 @@ permissions() {
     chmod 111 "$root/perm/enter-only"
     chmod 444 "$root/perm/list-only"
     if [ -z "${as_user[*]}" ] && [ -r "$root/perm/closed" ]; then
-        skip permissions "this user reads directories whatever their permission bits"
-        return
+        skip_reason="this user reads directories whatever their permission bits"
     fi
-    case_run permissions "$root" "${as_user[@]}" -- "$dos_root\\perm"
-    # The directory itself as the start: the report ends at its line, in
-    # the case it was typed and in another.
-    case_run permissions-start "$root" "${as_user[@]}" -- "$dos_root\\perm\\closed\\"
-    case_run permissions-start-case "$root" "${as_user[@]}" -- "$dos_root\\PERM\\CLOSED\\"
+    run_through=(${as_user[@]+"${as_user[@]}"})
 }
 
-# Control characters in names of files and directories: each shows as '?',
-# every line stays one line, and the directory is still walked.
-control_characters() {
+control_characters_tree() {
     local d=$root/ctl
     mkdir -p "$d/dir"$'\n'"with"$'\t'"tab"
     for name in $'new\nline.txt' $'cr\rname' $'tab\tname' $'esc\e[31mred' $'del\x7f' $'bell\a' \
@@ -258,21 +253,9 @@ control_characters() {
         truncate -s 3 "$d/$name"
         touch -d "1988-08-02 12:00:00" "$d/$name"
     done
-    case_run control-characters "$root" -- "$dos_root\\ctl"
-    # What the program printed, whatever the expected file holds: grep reads
-    # it line by line, so a control character is one inside a line.
-    if grep -qa '[[:cntrl:]]' "$root/control-characters.actual"; then
-        fail control-characters-raw "a raw control character in the report"
-        grep -na '[[:cntrl:]]' "$root/control-characters.actual" | head -5 | cat -A || true
-    else
-        pass control-characters-raw "no raw control character in the report"
-    fi
 }
 
-# Bytes that are not UTF-8, names of 255 bytes, blanks, wildcards and
-# backslashes in names: none leads the walk anywhere but into its own
-# directory.
-odd_names() {
+odd_names_tree() {
     local long
     long=$(printf 'n%.0s' {1..251})
     file "odd/"$'\xff\xfe'".bin" "1988-08-03 00:00:00" 1
@@ -290,14 +273,9 @@ odd_names() {
     file "odd/back\\slash.txt" "1988-08-03 00:00:00" 13
     file "odd/dir\\sub/hidden-by-backslash.txt" "1988-08-03 00:00:00" 14
     file "odd/dir/sub/in-real-sub.txt" "1988-08-03 00:00:00" 15
-    case_run odd-names "$root" -- "$dos_root\\odd"
-    # A directory named * as the start is that directory alone.
-    case_run star-directory "$root" -- "$dos_root\\odd\\*\\"
 }
 
-# Links are entries of their own, never followed: to a file, to a
-# directory, to the tree's own root (a loop), to nothing.
-links() {
+links_tree() {
     file links/file.txt "1988-08-04 00:00:00" 100
     file links/dir/inner.txt "1988-08-04 00:00:00" 200
     ln -s file.txt "$root/links/to-file"
@@ -306,14 +284,9 @@ links() {
     ln -s "$root/links" "$root/links/loop-self"
     ln -s nowhere "$root/links/dangling"
     touch -h -d "1988-08-04 01:00:00" "$root/links/"{to-file,to-dir,loop-up,loop-self,dangling}
-    case_run links "$root" -- "$dos_root\\links"
-    # The path argument itself is resolved as the host resolves it.
-    case_run link-as-start "$root" -- "$dos_root\\links\\to-dir\\"
 }
 
-# A named pipe, a socket and a device node: listed, never opened, so the
-# run cannot block on them.
-special_files() {
+special_files_tree() {
     mkdir -p "$root/special"
     file special/a.txt "1988-08-05 00:00:00" 1
     mkfifo "$root/special/fifo"
@@ -321,18 +294,116 @@ special_files() {
     if perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Local => $ARGV[0], Listen => 1) or die "$!\n"' \
         "$root/special/socket" 2>"$root/socket.err"; then
         touch -h -d "1988-08-05 02:00:00" "$root/special/socket"
-        case_run special-files "$root" -- "$dos_root\\special"
     else
-        skip special-files "no Unix socket could be made: $(cat "$root/socket.err")"
+        skip_reason="no Unix socket could be made: $(cat "$root/socket.err")"
     fi
+}
+
+device_tree() {
     mkdir -p "$root/device"
     if mknod "$root/device/null" c 1 3 2>"$root/mknod.err"; then
         touch -h -d "1988-08-05 03:00:00" "$root/device/null"
-        case_run device "$root" -- "$dos_root\\device"
     else
-        skip device "no device node can be made here: $(cat "$root/mknod.err")"
+        skip_reason="no device node can be made here: $(cat "$root/mknod.err")"
     fi
 }
+
+deep_chain_tree() {
+    local path=deep
+    for level in $(seq -w 1 40); do
+        path+=/level$level
+        file "$path/f$level.txt" "1988-08-07 00:00:00" "$level"
+    done
+    # Beside level06 (a path of 74 characters), a path of 75 whose search
+    # pattern just fits and one of 76 whose pattern does not.
+    local five=deep/level01/level02/level03/level04/level05
+    file "$five/exactly8/fits.txt" "1988-08-07 00:00:00" 75
+    file "$five/exactly9x/hidden.txt" "1988-08-07 00:00:00" 76
+    mkdir "$root/$five/level06/sibling"
+}
+
+# times/ written in UTC, local/ in the host's own zone.
+times_tree() {
+    local t
+    mkdir -p "$root/times"
+    for t in "1969-07-20 20:17:40" "1979-12-31 23:59:59" "1980-01-01 00:00:00" "1980-01-01 00:00:01" \
+        "2107-12-31 23:59:58" "2107-12-31 23:59:59" "2108-01-01 00:00:00" "2400-02-29 12:00:00"; do
+        file "times/${t//[ :]/-}" "$t"
+    done
+    for t in 1969-07-20-20-17-40 2400-02-29-12-00-00; do
+        if [ "$(stat -c %Y "$root/times/$t")" = 0 ]; then
+            skip_reason="this file system cannot hold the time of $t"
+            return
+        fi
+    done
+    mkdir -p "$root/local"
+    for t in "1988-08-29 10:00:00" "1999-12-31 23:59:59" "2000-01-01 00:00:00"; do
+        truncate -s 1 "$root/local/${t//[ :]/-}"
+        env -u TZ touch -d "$t" "$root/local/${t//[ :]/-}"
+    done
+    touch -d "1901-12-14 00:00:00" "$root/local/far-past"
+    touch -d "2400-01-01 00:00:00" "$root/local/far-future"
+}
+
+zone_tree() {
+    local t
+    for t in 09:30:00 09:59:58 10:00:00 10:30:00 10:40:00 10:50:00 10:59:58 11:00:00 12:00:00; do
+        file "zone/u${t//:/}" "2026-04-10 $t" 1
+    done
+}
+
+removed_directory_tree() {
+    mkdir -p "$root/gone"
+    run_through=(sh -c 'rmdir "$0" && exec "$@"' "$root/gone")
+}
+
+long_directories_tree() {
+    local fits too_long
+    fits=$root/$(printf 'w%.0s' {1..44}) too_long=$root/$(printf 'w%.0s' {1..45})
+    file "${fits#"$root"/}/sub/in-63.txt" "1988-08-09 00:00:00" 63
+    mkdir -p "$too_long/sub"
+}
+
+# table_cases TREE: the rows of cases.txt that name TREE and this program,
+# on the tree that TREE builds once for them.
+table_cases() {
+    local tree=$1 line row_tree row skip_reason= run_through=()
+    "$tree"
+    while IFS= read -r line; do
+        case $line in '' | '#'*) continue ;; esac
+        read -r row_tree row <<<"$line"
+        [ "$row_tree" = "$tree" ] || continue
+        parse_case "$row"
+        [ "$case_program" = "$order" ] && case_runs_on linux || continue
+        if [ -n "$skip_reason" ]; then
+            skip "$case_name" "$skip_reason"
+        else
+            table_case
+        fi
+    done <"$here/cases.txt"
+}
+
+# table_case: the case parse_case read, run through run_through in its
+# directory and environment, its status against the table's and its output
+# against its expected file. Whatever that file holds, no report may carry a
+# raw control character: grep reads it line by line, so one is inside a line.
+table_case() {
+    local actual=$root/$case_name.actual env_words=()
+    [ ${#case_env_arguments[@]} = 0 ] || env_words=(env "${case_env_arguments[@]}")
+    run_program "$actual" "$root/$case_directory" ${run_through[@]+"${run_through[@]}"} \
+        ${env_words[@]+"${env_words[@]}"} -- ${case_arguments[@]+"${case_arguments[@]}"}
+    if run_failed "$case_name"; then
+        return
+    elif [ "$run_status" != "$case_status" ]; then
+        fail "$case_name" "exit status $run_status, not $case_status as the table says"
+    elif grep -qa '[[:cntrl:]]' "$actual"; then
+        fail "$case_name" "a raw control character in the report"
+        grep -na '[[:cntrl:]]' "$actual" | head -5 | cat -A || true
+    else
+        compare "$case_name" "$actual"
+    fi
+}
+# ---- The trees of cases.txt: end ------------------------------------------
 
 # A directory of 100,000 entries: every one reported, in byte order, with
 # memory bounded. The expected report is built here line by line.
@@ -371,24 +442,6 @@ huge_directory() {
     else
         pass huge-directory "$count entries, peak memory $(cat "$root/huge.kib") KiB"
     fi
-}
-
-# A chain of directories far deeper than the 80-character path buffer: the
-# report is complete up to the limit and each subdirectory too long to
-# search gets its line.
-deep_chain() {
-    local path=deep
-    for level in $(seq -w 1 40); do
-        path+=/level$level
-        file "$path/f$level.txt" "1988-08-07 00:00:00" "$level"
-    done
-    # Beside level06 (a path of 74 characters), a path of 75 whose search
-    # pattern just fits and one of 76 whose pattern does not.
-    local five=deep/level01/level02/level03/level04/level05
-    file "$five/exactly8/fits.txt" "1988-08-07 00:00:00" 75
-    file "$five/exactly9x/hidden.txt" "1988-08-07 00:00:00" 76
-    mkdir "$root/$five/level06/sibling"
-    case_run deep-chain "$root" -- "$dos_root\\deep"
 }
 
 # Entries created and deleted by another process while the walk runs: no
@@ -492,63 +545,6 @@ swapped_link() {
     else
         fail swapped-link "the link was entered in $followed of $runs runs"
     fi
-}
-
-# Times before 1970, in 1979, at both ends of the DOS range, in 2108 and far
-# beyond, read in UTC, in an unknown zone (which the host reads as UTC) and
-# with no zone at all (the host's own, which cannot move a time set in it
-# nor one far outside the range).
-times() {
-    local t
-    mkdir -p "$root/times"
-    for t in "1969-07-20 20:17:40" "1979-12-31 23:59:59" "1980-01-01 00:00:00" "1980-01-01 00:00:01" \
-        "2107-12-31 23:59:58" "2107-12-31 23:59:59" "2108-01-01 00:00:00" "2400-02-29 12:00:00"; do
-        file "times/${t//[ :]/-}" "$t"
-    done
-    for t in 1969-07-20-20-17-40 2400-02-29-12-00-00; do
-        if [ "$(stat -c %Y "$root/times/$t")" = 0 ]; then
-            skip times "this file system cannot hold the time of $t"
-            return
-        fi
-    done
-    case_run times-utc "$root" -- "$dos_root\\times"
-    case_run times-unknown-zone "$root" env TZ=Nowhere/Atlantis -- "$dos_root\\times"
-
-    mkdir -p "$root/local"
-    for t in "1988-08-29 10:00:00" "1999-12-31 23:59:59" "2000-01-01 00:00:00"; do
-        truncate -s 1 "$root/local/${t//[ :]/-}"
-        env -u TZ touch -d "$t" "$root/local/${t//[ :]/-}"
-    done
-    touch -d "1901-12-14 00:00:00" "$root/local/far-past"
-    touch -d "2400-01-01 00:00:00" "$root/local/far-future"
-    case_run times-no-zone "$root" env -u TZ -- "$dos_root\\local"
-}
-
-# A zone an hour ahead of UTC from 10:00 to 11:00 UTC on 2026-04-10 only,
-# so that the UTC day begins and ends at one offset: the files written in
-# that hour are 11:00 to 11:59 local, and a report from 11:00 local holds
-# them with those times.
-zone_changes_twice() {
-    local t from=4/10/126
-    [ "$order" = eu ] && from=10/4/126
-    for t in 09:30:00 09:59:58 10:00:00 10:30:00 10:40:00 10:50:00 10:59:58 11:00:00 12:00:00; do
-        file "zone/u${t//:/}" "2026-04-10 $t" 1
-    done
-    case_run zone-changes-twice "$root" env TZ=AAA0BBB,J100/10,J100/12 -- "$dos_root\\zone" "$from" 11:00
-}
-
-# A working directory that has been removed, or that DOS could not hold
-# (more than 63 characters): the program says so rather than walk another
-# directory. One of exactly 63 characters still serves.
-working_directory() {
-    mkdir -p "$root/gone"
-    case_run working-directory-removed "$root/gone" sh -c 'rmdir "$0" && exec "$@"' "$root/gone" -- sub
-    local fits too_long
-    fits=$root/$(printf 'w%.0s' {1..44}) too_long=$root/$(printf 'w%.0s' {1..45})
-    file "${fits#"$root"/}/sub/in-63.txt" "1988-08-09 00:00:00" 63
-    mkdir -p "$too_long/sub"
-    case_run working-directory-63 "$fits" -- sub
-    case_run working-directory-64 "$too_long" -- sub
 }
 
 # A reader that goes away after the first line (| head -1) ends the program
@@ -956,10 +952,19 @@ injected_faults() {
 }
 # ---- Injected faults: end -------------------------------------------------
 
-for case_function in permissions control_characters odd_names links special_files huge_directory \
-    deep_chain churn swapped_link times zone_changes_twice working_directory closed_pipe resource_limits \
-    injected_faults; do
-    run_case $case_function
+# The table's trees in their order, each in a case of its own, then the
+# cases that are procedures.
+trees=()
+while IFS= read -r line; do
+    case $line in '' | '#'*) continue ;; esac
+    read -r tree _ <<<"$line"
+    [[ " ${trees[*]} " == *" $tree "* ]] || trees+=("$tree")
+done <"$here/cases.txt"
+for tree in "${trees[@]}"; do
+    run_case "${tree%_tree}" table_cases "$tree"
+done
+for case_function in huge_directory churn swapped_link closed_pipe resource_limits injected_faults; do
+    run_case "$case_function" "$case_function"
 done
 
 failures=$(wc -l <"$root/failures")

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Runs the Windows programs under wine on the trees of make_tree.sh, for the
 # cases of cases.txt (the format is in tests/e2e/table.sh), and compares each
-# whole output, byte for byte, with expected/NAME.out.
+# whole output, byte for byte, with expected/NAME.PROGRAM.out.
 #   tests/windows/e2e.sh WINDOWS_BUILD [--linux LINUX_BUILD] [--update]
 # --linux also runs the Linux programs on the same trees, for the cases whose
 # hosts name linux, and requires the same output and standard error without
@@ -37,21 +37,22 @@ trap 'rm -rf "$work"' EXIT
 while read_case; do
     case_runs_on windows || continue
     [ -d "$drive_c/$case_directory" ] || { echo "e2e.sh: $case_name starts in $case_directory, not in C:\\" >&2; exit 2; }
-    actual=$work/$case_name.out
-    run_bounded "$drive_c/$case_directory" "$actual" "$work/$case_name.err" \
+    run=$work/$case_name.$case_program
+    actual=$run.out
+    run_bounded "$drive_c/$case_directory" "$actual" "$run.err" \
         wine "$windows_build/morvelis-$case_program.exe" ${case_arguments[@]+"${case_arguments[@]}"}
     lines_end_in_crlf "$actual" || problems+=("a line does not end in CR LF")
-    check_run "$actual" "$work/$case_name.err" "$here/expected/$case_name.out"
+    check_run "$actual" "$run.err" "$here/expected/$case_name.$case_program.out"
     if [ -n "$linux_build" ] && case_runs_on linux; then
         windows_status=$run_status
-        run_bounded "$drive_c/$case_directory" "$work/$case_name.linux" "$work/$case_name.linux-err" \
+        run_bounded "$drive_c/$case_directory" "$run.linux" "$run.linux-err" \
             "$linux_build/morvelis-$case_program" ${case_arguments[@]+"${case_arguments[@]}"}
         [ "$run_status" -eq "$windows_status" ] || problems+=("the Linux program exits $run_status")
-        tr -d '\r' <"$work/$case_name.err" | cmp -s - "$work/$case_name.linux-err" ||
-            problems+=("the Linux program says otherwise on standard error: $(head -c 200 "$work/$case_name.linux-err")")
-        tr -d '\r' <"$actual" | cmp -s - "$work/$case_name.linux" ||
+        tr -d '\r' <"$run.err" | cmp -s - "$run.linux-err" ||
+            problems+=("the Linux program says otherwise on standard error: $(head -c 200 "$run.linux-err")")
+        tr -d '\r' <"$actual" | cmp -s - "$run.linux" ||
             problems+=("the Linux program prints otherwise:
-$(diff <(tr -d '\r' <"$actual") "$work/$case_name.linux" | head -40 || true)")
+$(diff <(tr -d '\r' <"$actual") "$run.linux" | head -40 || true)")
     fi
     finish_case
 done <"$here/cases.txt"
