@@ -317,13 +317,19 @@ pin_for() {  # CPU set -> pin=(...)
     esac
 }
 sfpid=
-stats_snap() {  # FILE: slowfs's counts since the last snap, which it resets
+stats_snap() {  # [FILE]: slowfs's counts since the last snap, which it
+    # resets; without FILE they are only reset. Never moved onto a path
+    # given from outside: moved onto /dev/null they would replace it.
     local i
     rm -f "$extra/slowfs.stats"
     kill -USR1 "$sfpid"
     for i in $(seq 500); do [ -f "$extra/slowfs.stats" ] && break; sleep 0.01; done
     [ -f "$extra/slowfs.stats" ] || die "slowfs wrote no counts (see $extra/slowfs.log)"
-    mv "$extra/slowfs.stats" "$1"
+    if [ $# -gt 0 ]; then
+        mv "$extra/slowfs.stats" "$1"
+    else
+        rm -f "$extra/slowfs.stats"
+    fi
 }
 time_one() {  # json name command runs [hyperfine options]: pin as set
     env TZ="$tz_value" "${pin[@]}" timeout "$cap" hyperfine -N --style basic --warmup 0 \
@@ -351,7 +357,7 @@ time_extra() {  # row cpus dir sweep(0/1) [prepare-command]
         # The calls it made: one more run between two snaps of slowfs's
         # counts; its process id names its walk's own thread in them.
         if [ -n "$sfpid" ] && [ -f "$extra/$tag.$name.json" ]; then
-            stats_snap /dev/null
+            stats_snap
             eval "set -- $cmd"
             ( exec env TZ="$tz_value" "${pin[@]}" "$@" >/dev/null 2>"$extra/$tag.$name.err" ) &
             p=$!
