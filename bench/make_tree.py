@@ -7,6 +7,8 @@
   d:   300,000 files in 3,000 directories (root included), each directory at
        a random depth from 1 to 6 under a parent chosen with uneven weights,
        files spread unevenly; half the files empty, half of 1 byte to 1 MiB
+  e:    20,000 files in 1,000 directories, made as d is: the tree served
+       through slowfs, where every call waits
 
 Names are upper-case 8.3 (directories up to 6 characters, no extension), so
 that with a short root every DOS path fits the program's 80-character path
@@ -14,7 +16,7 @@ buffer; the longest path is checked before anything is written.  Sizes are
 sparse (ftruncate), so the disk is not filled; mtimes are spread uniformly
 from 1985-01-01 to 2026-01-01 UTC.  The same seed always gives the same tree.
 
-Usage: make_tree.py a|b|c|d DEST   (DEST must not exist, or must be empty)
+Usage: make_tree.py a|b|c|d|e DEST   (DEST must not exist, or must be empty)
 """
 import multiprocessing
 import os
@@ -38,6 +40,7 @@ TREES = {
 # name: (files, directories in all, deepest level): random depths
 RANDOM_TREES = {
     "d": (300_000, 3_000, 6),
+    "e": (20_000, 1_000, 6),
 }
 D_SIZE_MAX = 1 << 20
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Turn run.sh's hyperfine exports into Markdown tables, and draw the main
-comparison as a bar chart.
+comparisons as a bar chart.
 
 Usage: summarize.py [--tz-value ZONE] [--svg FILE] SOURCE...
 
@@ -13,29 +13,47 @@ One table per tree and CPU set: the median of each command with TZ unset and
 set, its ratio to floor2 (this / floor2), the ratio morvelis / this, and the
 peak resident memory (/usr/bin/time -v, one run).
 
---svg FILE draws morvelis, floor5, fd, bfs and GNU find on every tree, all
-CPUs, as their time over floor2's, one panel per time-zone mode; each tree
-comes from the last SOURCE that has it, and the chart says which. It needs
-matplotlib (Debian: python3-matplotlib).
+The latency rows (tree e through slowfs) and the cold rows (an ext4 image
+remounted with caches dropped before each run) get a table each: the median
+and the runs of each command on each CPU set, its time over morvelis's, and
+through slowfs the calls it made and how many were in flight on average and
+at most; then the calls by kind, and how many the first thread (the walk's
+own, in morvelis) made.
+
+--svg FILE draws morvelis, floor5, fd, bfs and GNU find: on every tree warm,
+one row of panels per CPU set (all, 2, 1) and one panel per time-zone mode,
+as their time over floor2's with the time itself on the bar; then the
+latency and cold rows as times, with the calls on the bar. Each tree and CPU
+set comes from the last SOURCE that has it, and the chart's foot names the
+machine, the date and the commit of each. It needs matplotlib (Debian:
+python3-matplotlib).
 """
 import glob
 import json
 import os
 import re
 import sys
+import textwrap
 import time
 
 TREES = {"a": "1,000,000 files, 10,000 directories",
          "b": "200,000 files in one directory",
          "c": "10,000 files, 100 directories",
-         "d": "300,000 files, 3,000 directories, random depth"}
+         "d": "300,000 files, 3,000 directories, random depth",
+         "e": "20,000 files, 1,000 directories, random depth"}
+# Entries below the root of each tree (files and directories): what a run's
+# calls are counted per.
+ENTRIES = {"a": 1_009_999, "b": 200_000, "c": 10_099, "d": 302_999, "e": 20_999}
+OPS = ["lookup", "getattr", "opendir", "readdir", "releasedir"]
+CPU_NAMES = {"all": "all CPUs", "2": "2 CPUs", "1": "1 CPU"}
 CPUS = {"all": "all CPUs (parallel default)", "2": "taskset -c 0,1", "1": "taskset -c 0",
         "cold": "all CPUs, cold cache (caches dropped before each run)"}
 ORDER = ["morvelis", "morvelis-off", "floor2", "floor5", "find", "bfs", "fd-names", "fd-changed",
          "fd-l", "morvelis-empty", "floor2-empty"]
 # The trees as the chart's axis names them, under their letters.
 TREE_LABELS = {"a": "1,000,000 files\n10,000 dirs", "b": "200,000 files\n1 dir",
-               "c": "10,000 files\n100 dirs", "d": "300,000 files\n3,000 dirs\nrandom depth"}
+               "c": "10,000 files\n100 dirs", "d": "300,000 files\n3,000 dirs\nrandom depth",
+               "e": "20,000 files\n1,000 dirs\nrandom depth"}
 # The chart's commands, as the tables name them and as the chart labels them.
 CHART = [("morvelis", "morvelis"), ("floor5", "floor5 (parallel floor)"),
          ("fd-changed", "fd (--changed-after)"), ("bfs", "bfs"), ("find", "GNU find")]
@@ -69,63 +87,136 @@ def read_results_dir(out):
 
 
 def results_dir_label(out):
-    """What machine.txt says of the run: the commit, the start, the load."""
+    """What machine.txt says of the run: the machine, the commit, the start."""
     try:
         with open(os.path.join(out, "machine.txt")) as f:
             text = f.read()
     except OSError:
         return out
+    machine = re.search(r"^Machine: (.*)$", text, re.M)
     commit = re.search(r"^morvelis: .*\(([^)]*)\)", text, re.M)
     started = re.search(r"^Started: ([^,]*), load average (\S+)", text, re.M)
-    parts = [f"commit {commit.group(1)}" if commit else out]
+    parts = [machine.group(1)] if machine else []
+    parts.append(f"commit {commit.group(1)}" if commit else out)
     if started:
         parts.append(f"{started.group(1)}, load {started.group(2)}")
     return ", ".join(parts)
 
 
-def parse_time(cell):
-    m = re.fullmatch(r"\s*([0-9.]+) (ms|s)\s*", cell)
-    if not m:
-        return None
-    return float(m.group(1)) / (1000 if m.group(2) == "ms" else 1)
-
-
-def read_markdown(path):
-    """(data, labels) from the first all-CPU table of each tree in a file of
-    this script's tables; labels maps each tree to the run it comes from
-    (its nearest "## " heading)."""
-    heading = re.compile(r"^#+ Tree (\w+) \(.*\), all CPUs \(parallel default\)")
-    data, labels = {}, {}
-    section = os.path.basename(path)
-    key = None
-    modes = []
+def read_stats(path):
+    """slowfs's counts for one run: calls, each kind, the in-flight figures,
+    and the calls of the run's own first thread (its process id)."""
+    got, tids, pid = {}, {}, None
     with open(path) as f:
         for line in f:
-            if line.startswith("## "):
-                section = line[3:].strip()
-            m = heading.match(line)
-            if m:
-                key = (m.group(1), "all") if (m.group(1), "all") not in data else None
-                modes = []
-                continue
-            if key is None:
-                continue
-            if not line.startswith("|"):
-                if modes:
-                    key = None  # the table has been read
-                continue
-            cells = [c.strip() for c in line.strip().strip("|").split("|")]
-            if cells[0] == "command":
-                modes = ["set" if c.startswith("TZ=") else "unset"
-                         for c in cells if c.endswith(" median")]
-                data[key] = {mode: {} for mode in modes}
-                labels[key[0]] = f"{os.path.basename(path)}, {section}"
-            elif modes and set(cells[0]) != {"-"}:
-                for mode, cell in zip(modes, cells[1::3]):
-                    t = parse_time(cell)
-                    if t is not None:
-                        data[key][mode][cells[0]] = t
-    return data, labels
+            words = line.split()
+            if len(words) == 2 and words[0] == "pid":
+                pid = words[1]
+            elif words and words[0] == "tid":
+                tids[words[1]] = sum(int(n) for n in words[3::2])
+            elif len(words) == 2:
+                got[words[0]] = float(words[1])
+    got["first_thread"] = tids.get(pid, 0)
+    got["threads"] = len(tids)
+    return got
+
+
+def read_extra(out):
+    """(rows, stamp): rows maps (row, cpus) to command to a dict of median,
+    runs, and through slowfs the counts of read_stats (or timedout: the
+    seconds after which it was stopped); stamp (row, cpus) to the time."""
+    rows, stamp = {}, {}
+    for path in glob.glob(os.path.join(out, "extra", "*.cpus-*.json")):
+        row, cpus = os.path.basename(path)[:-5].split(".cpus-")
+        if "." in cpus:
+            continue  # one command's, not yet merged into its row's
+        with open(path) as f:
+            res = json.load(f)["results"]
+        d = rows.setdefault((row, cpus), {})
+        for r in res:
+            got = {"median": r["median"], "runs": len(r["times"])}
+            spath = os.path.join(out, "extra", f"{row}.cpus-{cpus}.{r['command']}.stats")
+            if os.path.exists(spath):
+                got.update(read_stats(spath))
+            d[r["command"]] = got
+        stamp[(row, cpus)] = os.path.getmtime(path)
+    for path in glob.glob(os.path.join(out, "extra", "*.cpus-*.timedout")):
+        row, cpus = os.path.basename(path)[:-9].split(".cpus-")
+        with open(path) as f:
+            for line in f:
+                name, _, secs = line.rstrip("\n").partition("\t")
+                rows.setdefault((row, cpus), {})[name] = {"timedout": float(secs)}
+        stamp.setdefault((row, cpus), os.path.getmtime(path))
+    return rows, stamp
+
+
+def row_title(row):
+    """The heading of a latency or cold row such as e-1000us or a-cold."""
+    tree, _, kind = row.partition("-")
+    if kind == "cold":
+        return (f"Cold: tree {tree} ({TREES.get(tree, '?')}) on ext4 through a loop device, "
+                f"unmounted, caches dropped and mounted again before each run")
+    return (f"Latency: tree {tree} ({TREES.get(tree, '?')}) through slowfs, "
+            f"{kind.removesuffix('us')} us a call")
+
+
+def row_order(name):
+    base = name.split("-t")[0] if name.startswith("morvelis-t") else name
+    sweep = int(name[10:]) if name.startswith("morvelis-t") and name[10:].isdigit() else 0
+    return (ORDER.index(base) if base in ORDER else 99, sweep)
+
+
+def print_extra_tables(rows, stamp, tz_value):
+    for row in sorted({r for r, _ in rows}, key=lambda r: (r.endswith("cold"), r)):
+        cpu_sets = [c for c in ("all", "2", "1") if (row, c) in rows]
+        when = time.strftime("%Y-%m-%d %H:%M", time.localtime(max(stamp[(row, c)] for c in cpu_sets)))
+        slow = not row.endswith("cold")
+        print(f"### {row_title(row)}, TZ={tz_value} (measured {when})\n")
+        head = ["command"]
+        for c in cpu_sets:
+            head += [f"{CPU_NAMES[c]} median", "runs", "÷ morvelis"]
+            if slow:
+                head += ["calls", "in flight (mean / most)"]
+        print("| " + " | ".join(head) + " |")
+        print("|" + "---|" * len(head))
+        names = set()
+        for c in cpu_sets:
+            names |= set(rows[(row, c)])
+        for name in sorted(names, key=row_order):
+            cells = [name]
+            for c in cpu_sets:
+                got = rows[(row, c)].get(name, {})
+                mv = rows[(row, c)].get("morvelis", {}).get("median")
+                t = got.get("median")
+                if "timedout" in got:
+                    cells += [f"stopped after {got['timedout']:.0f} s", "–", "–"]
+                else:
+                    cells += [fmt_time(t) if t else "–", str(got.get("runs", "–")),
+                              f"{t / mv:.2f}" if t and mv and name != "morvelis" else "–"]
+                if slow:
+                    calls = got.get("calls")
+                    cells.append(f"{calls:,.0f}" if calls else "–")
+                    cells.append(f"{got['mean_in_flight']:.1f} / {got['max_in_flight']:.0f}"
+                                 if calls else "–")
+            print("| " + " | ".join(cells) + " |")
+        print()
+        if not slow:
+            continue
+        tree = row.partition("-")[0]
+        print(f"Calls by kind (one run each, slowfs's count; per entry: over the "
+              f"{ENTRIES.get(tree, 0):,} files and directories below the root):\n")
+        print("| command | CPUs | " + " | ".join(OPS) + " | other | per entry | by the first thread | threads calling |")
+        print("|" + "---|" * (len(OPS) + 6))
+        for name in sorted(names, key=row_order):
+            for c in cpu_sets:
+                got = rows[(row, c)].get(name, {})
+                if not got.get("calls"):
+                    continue
+                other = got["calls"] - sum(got.get(op, 0) for op in OPS)
+                per = got["calls"] / ENTRIES[tree] if tree in ENTRIES else 0
+                print(f"| {name} | {CPU_NAMES[c]} | " + " | ".join(f"{got.get(op, 0):,.0f}" for op in OPS)
+                      + f" | {other:,.0f} | {per:.2f} | {got['first_thread']:,.0f} | {got['threads']} |")
+        print()
 
 
 def print_tables(data, rss, stamp, tz_value):
@@ -163,23 +254,116 @@ def print_tables(data, rss, stamp, tz_value):
             print()
 
 
-def chart_ratios(sources):
-    """tree -> tz mode -> command -> time / floor2, and tree -> label, each
-    tree from the last source with its all-CPU table."""
-    ratios, labels = {}, {}
-    for data, source_labels in sources:
-        for (tree, cpus), by_mode in data.items():
-            if cpus != "all" or tree not in TREES:
+def parse_time(cell):
+    m = re.fullmatch(r"\s*([0-9.]+) (ms|s)\s*", cell)
+    if not m:
+        return None
+    return float(m.group(1)) / (1000 if m.group(2) == "ms" else 1)
+
+
+WARM_HEADING = re.compile(r"^#+ Tree (\w+) \(.*\), (all CPUs \(parallel default\)|taskset -c 0,1|"
+                          r"taskset -c 0) \(measured")
+EXTRA_HEADING = re.compile(r"^#+ (?:Latency: tree (\w+) .* through slowfs, (\d+) us a call|"
+                           r"Cold: tree (\w+) )")
+
+
+def read_markdown(path):
+    """(warm, extra, labels) from a file of this script's tables: the first
+    table of each tree and CPU set, warm (as read_results_dir's data) and
+    latency or cold (as read_extra's rows: median and calls); labels maps
+    each key to the run it comes from (its nearest "## " heading, the
+    machine its "- Machine:" line names and the day of its "- Date:")."""
+    cpus_of = {v: k for k, v in CPUS.items()}
+    warm, extra, labels = {}, {}, {}
+    section, machine = os.path.basename(path), ""
+    key, kind, modes, cols = None, None, [], []
+    with open(path) as f:
+        for line in f:
+            if line.startswith("## "):
+                # "Latest run (commit X): what it was for" names its run before the colon.
+                section, machine = line[3:].strip().split(": ")[0], ""
+            m = re.match(r"^- Machine: (.*?)(\.\s|\.?$)", line)
+            if m:
+                machine = m.group(1) + machine
+            m = re.match(r"^- Date: ([0-9-]+)", line)
+            if m:
+                machine += f"; {m.group(1)}"
+            m = WARM_HEADING.match(line)
+            e = EXTRA_HEADING.match(line)
+            if m or e:
+                if m:
+                    kind, key = "warm", (m.group(1), cpus_of[m.group(2)])
+                    fresh = key not in warm
+                else:
+                    row = f"{e.group(1)}-{e.group(2)}us" if e.group(1) else f"{e.group(3)}-cold"
+                    kind, key = "extra", row
+                    fresh = not any(k[0] == row for k in extra)
+                if not fresh:
+                    key = None
+                modes, cols = [], []
                 continue
-            got = {}
-            for mode, med in by_mode.items():
-                f2 = med.get("floor2")
-                if f2:
-                    got[mode] = {name: med[name] / f2 for name, _ in CHART if med.get(name)}
-            if got:
-                ratios[tree] = got
-                labels[tree] = source_labels[tree]
-    return ratios, labels
+            if key is None:
+                continue
+            if not line.startswith("|"):
+                if modes or cols:
+                    key = None  # the table has been read
+                continue
+            cells = [c.strip() for c in line.strip().strip("|").split("|")]
+            label = f"{os.path.basename(path)}, {section}" + (f"; {machine}" if machine else "")
+            if cells[0] == "command" and kind == "warm":
+                modes = [("set" if c.startswith("TZ=") else "unset", i)
+                         for i, c in enumerate(cells) if c.endswith(" median")]
+                warm[key] = {mode: {} for mode, _ in modes}
+                labels[key] = label
+            elif cells[0] == "command":
+                names = {v: k for k, v in CPU_NAMES.items()}
+                cols = [(names[c[:-7]], i) for i, c in enumerate(cells)
+                        if c.endswith(" median") and c[:-7] in names]
+                calls_at = {c: i + 3 for c, i in cols if i + 3 < len(cells) and cells[i + 3] == "calls"}
+                for c, _ in cols:
+                    extra[(key, c)] = {}
+                    labels[(key, c)] = label
+            elif set(cells[0]) <= {"-"}:
+                continue
+            elif kind == "warm":
+                for mode, i in modes:
+                    t = parse_time(cells[i])
+                    if t is not None:
+                        warm[key][mode][cells[0]] = t
+            else:
+                for c, i in cols:
+                    t = parse_time(cells[i])
+                    got = {"median": t} if t is not None else {}
+                    if c in calls_at and cells[calls_at[c]].replace(",", "").isdigit():
+                        got["calls"] = float(cells[calls_at[c]].replace(",", ""))
+                    if cells[i].startswith("stopped after"):
+                        got["timedout"] = float(cells[i].split()[2])
+                    if got:
+                        extra[(key, c)][cells[0]] = got
+    return warm, extra, labels
+
+
+def merge_sources(sources):
+    """Each warm (tree, cpus) and extra (row, cpus) from the last source that
+    has it, with the label of its run."""
+    warm, extra, labels = {}, {}, {}
+    for w, x, lab in sources:
+        for key, by_mode in w.items():
+            if any(med.get("floor2") for med in by_mode.values()):
+                warm[key] = by_mode
+                labels[("warm",) + key] = lab[key]
+        for key, by_name in x.items():
+            if by_name:
+                extra[key] = by_name
+                labels[("extra",) + key] = lab[key]
+    return warm, extra, labels
+
+
+def bar_labels(ax, bars, texts):
+    for bar, text in zip(bars, texts):
+        ax.annotate(text, (bar.get_x() + bar.get_width() / 2, bar.get_height()), xytext=(0, 2),
+                    textcoords="offset points", ha="center", va="bottom", fontsize=6,
+                    rotation=90)
 
 
 def draw_chart(sources, svg, tz_value):
@@ -188,54 +372,139 @@ def draw_chart(sources, svg, tz_value):
     import matplotlib.pyplot as plt
     from matplotlib.ticker import FixedLocator, NullLocator
 
-    ratios, labels = chart_ratios(sources)
-    if not ratios:
-        sys.exit("summarize.py: no all-CPU results with floor2 to draw")
-    trees = sorted(ratios)
-    modes = [m for m in ("unset", "set") if any(m in ratios[t] for t in trees)]
+    warm, extra, labels = merge_sources(sources)
+    if not warm and not extra:
+        sys.exit("summarize.py: nothing to draw (no warm table with floor2, no latency or cold row)")
+    warm_cpus = [c for c in ("all", "2", "1") if any(k[1] == c for k in warm)]
+    modes = [m for m in ("unset", "set") if any(m in warm[k] for k in warm)]
+    def row_key(row):
+        tree, _, kind = row.partition("-")
+        return (tree, int(kind[:-2]) if kind.endswith("us") and kind[:-2].isdigit() else 0)
+    extra_rows = sorted({r for r, _ in extra}, key=row_key)
+    slow_rows = [r for r in extra_rows if not r.endswith("cold")]
+    cold_rows = [r for r in extra_rows if r.endswith("cold")]
+    panels_extra = [p for p in (slow_rows, cold_rows) if p]
+    nrows = len(warm_cpus) + (1 if panels_extra else 0)
+    ncols = max(len(modes), len(panels_extra), 1)
     plt.rcParams["svg.hashsalt"] = "morvelis"  # the same ids each time
     plt.rcParams["font.size"] = 9
     colors = ["#c0392b", "#7f8c8d", "#5d9bd1", "#8fb56b", "#e0a040"]
-    fig, axes = plt.subplots(1, len(modes), figsize=(5.6 * len(modes), 4.8), sharey=True,
-                             squeeze=False)
+    fig, axes = plt.subplots(nrows, ncols, figsize=(6.4 * ncols, 4.4 * nrows), squeeze=False)
     width = 0.8 / len(CHART)
-    for ax, mode in zip(axes[0], modes):
-        for i, (name, label) in enumerate(CHART):
-            xs, ys = [], []
-            for j, tree in enumerate(trees):
-                r = ratios[tree].get(mode, {}).get(name)
-                if r:
-                    xs.append(j + (i - (len(CHART) - 1) / 2) * width)
-                    ys.append(r)
-            bars = ax.bar(xs, ys, width * 0.92, label=label, color=colors[i])
-            for bar, y in zip(bars, ys):
-                ax.annotate(f"{y:.2f}", (bar.get_x() + bar.get_width() / 2, y), xytext=(0, 2),
-                            textcoords="offset points", ha="center", va="bottom", fontsize=6.5,
-                            rotation=90)
-        ax.axhline(1.0, color="black", linewidth=0.8, linestyle="--", label="floor2 (one thread) = 1")
+    offsets = [(i - (len(CHART) - 1) / 2) * width for i in range(len(CHART))]
+
+    def log_axis(ax, ticks, lim, fmt):
         ax.set_yscale("log")
-        ax.yaxis.set_major_locator(FixedLocator([0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20]))
+        ax.yaxis.set_major_locator(FixedLocator(ticks))
         ax.yaxis.set_minor_locator(NullLocator())
-        ax.yaxis.set_major_formatter(matplotlib.ticker.FuncFormatter(lambda v, _: f"{v:g}"))
-        ax.set_ylim(0.04, 30)
-        ax.set_xticks(range(len(trees)))
-        ax.set_xticklabels([f"tree {t}\n{TREE_LABELS.get(t, TREES[t])}" for t in trees],
-                           fontsize=7.5)
-        ax.set_xlim(-0.5, len(trees) - 0.5)
-        ax.set_title("TZ unset" if mode == "unset" else f"TZ={tz_value}")
+        ax.yaxis.set_major_formatter(matplotlib.ticker.FuncFormatter(fmt))
+        ax.set_ylim(*lim)
         ax.grid(axis="y", linewidth=0.4, alpha=0.5)
         ax.set_axisbelow(True)
-    axes[0][0].set_ylabel("time ÷ floor2's (log scale; lower is faster)")
-    fig.suptitle("morvelis-us TREE/ 1/1/00 against the floors and other tools: "
-                 "warm cache, all CPUs, median", fontsize=10)
-    fig.legend(*axes[0][0].get_legend_handles_labels(), loc="upper center", ncol=len(CHART) + 1,
-               bbox_to_anchor=(0.5, 0.93), frameon=False, fontsize=8)
+
+    for r, cpus in enumerate(warm_cpus):
+        trees = sorted(t for t, c in warm if c == cpus)
+        for col in range(ncols):
+            ax = axes[r][col]
+            if col >= len(modes):
+                ax.axis("off")
+                continue
+            mode = modes[col]
+            for i, (name, label) in enumerate(CHART):
+                xs, ys, texts = [], [], []
+                for j, tree in enumerate(trees):
+                    med = warm[(tree, cpus)].get(mode, {})
+                    if med.get(name) and med.get("floor2"):
+                        xs.append(j + offsets[i])
+                        ys.append(med[name] / med["floor2"])
+                        texts.append(f"{ys[-1]:.2f}  {fmt_time(med[name])}")
+                bars = ax.bar(xs, ys, width * 0.92, label=label, color=colors[i])
+                bar_labels(ax, bars, texts)
+            ax.axhline(1.0, color="black", linewidth=0.8, linestyle="--",
+                       label="floor2 (one thread) = 1")
+            log_axis(ax, [0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20], (0.04, 200), lambda v, _: f"{v:g}")
+            ax.set_xticks(range(len(trees)))
+            ax.set_xticklabels([f"tree {t}\n{TREE_LABELS.get(t, TREES.get(t, ''))}" for t in trees],
+                               fontsize=7.5)
+            ax.set_xlim(-0.5, len(trees) - 0.5)
+            tz = "TZ unset" if mode == "unset" else f"TZ={tz_value}"
+            ax.set_title(f"warm cache, {CPU_NAMES[cpus]}, {tz}")
+            ax.set_ylabel("time ÷ floor2's (log; lower is faster)")
+    if panels_extra:
+        ax_row = axes[nrows - 1]
+        for col in range(ncols):
+            if col >= len(panels_extra):
+                ax_row[col].axis("off")
+                continue
+            ax, rows = ax_row[col], panels_extra[col]
+            groups = [(row, c) for row in rows for c in ("all", "2", "1") if (row, c) in extra]
+            for i, (name, label) in enumerate(CHART):
+                xs, ys, texts = [], [], []
+                for j, key in enumerate(groups):
+                    got = extra[key].get(name, {})
+                    mv = extra[key].get("morvelis", {}).get("median")
+                    if got.get("median"):
+                        xs.append(j + offsets[i])
+                        ys.append(got["median"])
+                        text = fmt_time(got["median"])
+                        if mv and name != "morvelis":
+                            text += f"  ×{got['median'] / mv:.1f}"
+                        if got.get("calls"):
+                            text += f"  {got['calls'] / 1000:.0f}k calls"
+                        texts.append(text)
+                bars = ax.bar(xs, ys, width * 0.92, label=label, color=colors[i])
+                bar_labels(ax, bars, texts)
+                for j, key in enumerate(groups):
+                    if "timedout" in extra[key].get(name, {}):
+                        ax.annotate(f"{label}: stopped after {extra[key][name]['timedout']:.0f} s",
+                                    (j + offsets[i], 0.02), rotation=90, fontsize=6, ha="center",
+                                    va="bottom")
+            top = max((g.get("median") or 0) for key in groups for g in extra[key].values())
+            log_axis(ax, [0.01, 0.1, 1, 10, 100, 1000], (0.01, max(top, 0.1) * 3000),
+                     lambda v, _: fmt_time(v).replace(".0 ms", " ms").replace(".000 s", " s"))
+            ax.set_xticks(range(len(groups)))
+            names = []
+            for row, c in groups:
+                tree, _, kind = row.partition("-")
+                what = "cold" if kind == "cold" else f"{kind.removesuffix('us')} us a call"
+                names.append(f"tree {tree}, {what}\n{CPU_NAMES[c]}")
+            ax.set_xticklabels(names, fontsize=7.5)
+            ax.set_xlim(-0.5, len(groups) - 0.5)
+            if rows is slow_rows:
+                ax.set_title(f"through slowfs, every call waiting, TZ={tz_value}\n"
+                             "time, ×morvelis's, calls made")
+            else:
+                ax.set_title(f"cold: ext4 image remounted, caches dropped, TZ={tz_value}\n"
+                             "time, ×morvelis's")
+            ax.set_ylabel("median time (log; lower is faster)")
+    height = 4.4 * nrows
+    fig.suptitle("morvelis-us TREE/ 1/1/00 against the floors and other tools, output discarded, "
+                 "median", fontsize=10, y=1 - 0.12 / height, va="top")
+    handles, names = axes[0][0].get_legend_handles_labels()
+    if not warm:
+        handles, names = axes[nrows - 1][0].get_legend_handles_labels()
+    fig.legend(handles, names, loc="upper center", ncol=len(CHART) + 1,
+               bbox_to_anchor=(0.5, 1 - 0.4 / height), frameon=False, fontsize=8)
     notes = {}
-    for tree in trees:
-        notes.setdefault(labels[tree], []).append(tree)
-    fig.text(0.01, 0.01, "; ".join(f"tree {', '.join(ts)}: {label}" for label, ts in notes.items()),
-             fontsize=6.5, color="#555555")
-    fig.tight_layout(rect=(0, 0.04, 1, 0.9))
+    for key, label in labels.items():
+        got = notes.setdefault(label, {"trees": set(), "cpus": set(), "rows": set()})
+        if key[0] == "warm":
+            got["trees"].add(key[1])
+            got["cpus"].add(key[2])
+        else:
+            got["rows"].add(f"{key[1]} ({CPU_NAMES[key[2]]})")
+    lines = []
+    for label, got in notes.items():
+        what = []
+        if got["trees"]:
+            cpus = ", ".join(CPU_NAMES[c] for c in ("all", "2", "1") if c in got["cpus"])
+            what.append(f"warm trees {', '.join(sorted(got['trees']))} ({cpus})")
+        if got["rows"]:
+            what.append(", ".join(sorted(got["rows"])))
+        lines.append(f"{'; '.join(what)}: {label}")
+    foot = "\n".join(textwrap.fill(line, 250, subsequent_indent="    ") for line in lines)
+    fig.text(0.01, 0.005, foot, fontsize=6, color="#555555", va="bottom", wrap=True)
+    fig.tight_layout(rect=(0, (0.1 + 0.12 * (foot.count("\n") + 1)) / height, 1, 1 - 0.75 / height))
     fig.savefig(svg, format="svg", metadata={"Date": None})
     print(f"summarize.py: chart written to {svg}", file=sys.stderr)
 
@@ -265,8 +534,10 @@ def main():
         if os.path.isdir(source):
             data, rss, stamp = read_results_dir(source)
             print_tables(data, rss, stamp, tz_value)
+            rows, rstamp = read_extra(source)
+            print_extra_tables(rows, rstamp, tz_value)
             label = results_dir_label(source)
-            chart_sources.append((data, {tree: label for tree in TREES}))
+            chart_sources.append((data, rows, {k: label for k in list(data) + list(rows)}))
         else:
             chart_sources.append(read_markdown(source))
     if svg:
