@@ -373,6 +373,10 @@ bool next_task(read_ahead_state &s, guard &held, task *next)
     for (;;) {
         if (q.stopping)
             return false;
+        if (worker_spare(q, held)) {
+            worker_wait(q, held, false);
+            continue;
+        }
         while (!q.to_read.empty()) {
             listed_directory &top = *q.to_read.front();
             if (claim_share(s, held, top, true, &next->claim)) {
@@ -487,13 +491,19 @@ void *run_worker(void *)
 {
     read_ahead_state &s = read_ahead();
     entries_block block;  // the worker's stack is sized for it
+    thread_times start{0, 0};
     for (;;) {
         task next{task::share, nullptr, {}};
         {
             guard held(s.queue.lock);
+            if (start.wall_ns != 0) {
+                thread_times end = thread_times_now();
+                task_done(s.queue, held, end.wall_ns - start.wall_ns, end.cpu_ns - start.cpu_ns);
+            }
             if (!next_task(s, held, &next))
                 return nullptr;
         }
+        start = thread_times_now();
         if (next.kind == task::share)
             read_share(s, next.directory, next.claim);
         else
@@ -592,17 +602,26 @@ void stop_read_ahead(read_ahead_state &s)
     finish_unclaimed_shares(s);
 }
 
-bool configure_read_ahead(read_ahead_state &s, unsigned workers, std::size_t share_size)
+bool configure_read_ahead(read_ahead_state &s, workers_asked workers, std::size_t share_size)
 {
     stop_read_ahead(s);
     guard held(s.queue.lock);
     work_queue &q = s.queue;
     q.to_list.clear();
     q.to_read.clear();
-    q.max_workers = workers_for(workers);
+    unsigned first = workers_for(workers.count);
+    q.max_workers = workers.fixed || first == 0 ? first : workers_limit;
     s.share_size = share_size == 0 ? 1 : share_size;
     budget_reset(s.budget, std::min(default_bytes_bound, s.test_bounds.bytes),
                  std::min(descriptor_budget(q.max_workers), s.test_bounds.descriptors));
+    // More workers than the budget has descriptors or start rooms for
+    // would only wait for room.
+    if (!workers.fixed)
+        q.max_workers = std::max(first, std::min({q.max_workers, s.budget.descriptors_bound,
+                                                  static_cast<unsigned>(s.budget.bytes_bound / start_room)}));
+    q.wanted = first;
+    q.cpus = workers.fixed ? 0 : first;
+    q.figures = worker_figures{};
     q.threads_bound = s.test_bounds.threads;
     if (s.budget.descriptors_bound == 0)
         q.max_workers = 0;

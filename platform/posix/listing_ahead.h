@@ -137,8 +137,9 @@ void stop_read_ahead(read_ahead_state &s);
 // The read-ahead stops for good: no more bounds, no more workers.
 void close_read_ahead(read_ahead_state &s, const guard &held);
 
-// Starts afresh with at most `workers` workers (as workers_for says) and
+// Starts afresh with `workers` workers (as workers_for says), fixed or as
+// many more as workers_wanted finds they are worth, and
 // shares of `share_size` entries, within the bounds of the host and the
 // tests' bounds. No search may be open. False when that leaves no worker:
 // nothing of the read-ahead is in use then.
-bool configure_read_ahead(read_ahead_state &s, unsigned workers, std::size_t share_size);
+bool configure_read_ahead(read_ahead_state &s, workers_asked workers, std::size_t share_size);

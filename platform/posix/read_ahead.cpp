@@ -239,7 +239,7 @@ void step_back()
     alone = true;
 }
 
-void configure(unsigned workers, std::size_t segment)
+void configure(workers_asked workers, std::size_t segment)
 {
     alone = !configure_read_ahead(read_ahead(), workers, segment);
     counts = read_ahead_counts{};
@@ -277,7 +277,9 @@ void close_search(int handle)
     }
 }
 
-void read_ahead_configure(unsigned workers, std::size_t segment) { configure(workers, segment); }
+void read_ahead_configure(unsigned workers, std::size_t segment) { configure({workers, true}, segment); }
+
+void read_ahead_configure_adapting(unsigned cpus, std::size_t segment) { configure({cpus, false}, segment); }
 
 void read_ahead_test_bounds(const read_ahead_bounds *bounds)
 {

@@ -25,6 +25,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -38,6 +39,15 @@ using listing_ref = std::shared_ptr<listed_directory>;
 
 constexpr unsigned workers_limit = 64;
 
+// What the workers' tasks took, summed: their time on the clock and the CPU
+// time their threads spent in them. The difference is time spent waiting
+// (for the file system, or for a CPU).
+struct worker_figures {
+    std::uint64_t wall_ns = 0;
+    std::uint64_t cpu_ns = 0;
+    unsigned tasks = 0;
+};
+
 struct work_queue {
     std::mutex lock;
     std::condition_variable work;      // workers wait here for a task or for room
@@ -49,7 +59,10 @@ struct work_queue {
     unsigned sleeping = 0;  // workers waiting in worker_wait
     unsigned wakeups = 0;   // of them, those already called
     unsigned capped = 0;    // of them, those waiting for room
-    unsigned max_workers = 0;
+    unsigned max_workers = 0;  // the most that may run (0: no read-ahead)
+    unsigned wanted = 0;       // of them, those that take tasks now
+    unsigned cpus = 0;         // the fewest wanted; 0: wanted stays max_workers
+    worker_figures figures;    // of the latest tasks
     unsigned threads_bound = ~0u;  // threads made before making one fails, for the tests
     unsigned peak_threads = 0;
     bool stopping = false;
@@ -61,13 +74,47 @@ void *run_worker(void *);
 
 // How many workers may run for a request of `asked` threads: none for 0 or
 // 1 (the walk alone is faster than one worker beside it), at most
-// workers_limit. Which of them start, as work comes, is call_worker's: the
-// two are the one place that decides how many threads there are.
+// workers_limit. Which of them start, as work comes, is call_worker's, and
+// how many of them take tasks is workers_wanted's: the three are the one
+// place that decides how many threads there are.
 unsigned workers_for(unsigned asked);
 
-// MORVELIS_THREADS when it is a number, otherwise the CPUs this program may
-// use.
-unsigned threads_from_environment();
+// The workers asked for: MORVELIS_THREADS when it is a number, fixed;
+// otherwise one per CPU this program may use, to start with, and more while
+// they wait (workers_wanted).
+struct workers_asked {
+    unsigned count;
+    bool fixed;
+};
+workers_asked threads_from_environment();
+
+// Figures of this many tasks are enough to decide on; at twice as many the
+// older half is forgotten, so that the decision follows the latest.
+constexpr unsigned figures_enough = 2;
+constexpr unsigned figures_kept = 16;
+
+// Adds one task's times to the figures, forgetting the older half of them
+// once they hold figures_kept tasks.
+void note_task(worker_figures &f, std::uint64_t wall_ns, std::uint64_t cpu_ns);
+
+// How many workers are to take tasks, from the figures of the latest tasks:
+// one per CPU (`cpus`) while they compute for at least half their time;
+// while they wait more, as many as keep three quarters of the CPUs busy at
+// the share of a CPU each used (wall / cpu of them per CPU, rounded down),
+// at most `most`.
+// Workers that a CPU cannot serve wait for it too, which counts against
+// more: so the count comes down again when waiting stops. `now` until the
+// figures are enough.
+unsigned workers_wanted(const worker_figures &f, unsigned cpus, unsigned most, unsigned now);
+
+// A worker has finished a task that took `wall_ns` on the clock and
+// `cpu_ns` of its thread's time: the figures and the count wanted follow,
+// with workers called to the queued work that more may take.
+void task_done(work_queue &q, const guard &held, std::uint64_t wall_ns, std::uint64_t cpu_ns);
+
+// Whether the worker asking for a task is one more than the count wanted,
+// and is to wait instead.
+bool worker_spare(const work_queue &q, const guard &held);
 
 // The walk's thread takes the lock many thousands of times, each for a
 // moment, while workers hold it for moments too: it spins a while before
