@@ -46,7 +46,7 @@ TEST(work_queue, workers_wanted_follows_the_share_of_time_spent_waiting)
         unsigned tasks, cpus, most, now, wanted;
     };
     const row rows[] = {
-        {1200, 30, 1, 2, 64, 2, 2},        // one task is not enough to go by
+        {1200, 30, 0, 2, 64, 2, 2},        // nothing to go by
         {1000, 900, 16, 2, 64, 2, 2},      // computing
         {1999, 1000, 16, 15, 64, 15, 15},  // computing just over half the time
         {1000, 900, 16, 2, 64, 40, 2},     // waiting stopped: one per CPU again

@@ -90,7 +90,7 @@ struct share_claim {
 void set_out_shares(read_ahead_state &s, const guard &held, const listing_ref &d)
 {
     d->state = listing_state::sharing;
-    d->shares = (d->entries.size() + s.share_size - 1) / s.share_size;
+    d->shares = (d->entries.size() + d->share_size - 1) / d->share_size;
     d->next_share = 0;
     d->shares_left = d->shares;
     if (d->shares > 1 && reading_ahead(s, held) && d->owner != listing_owner::nobody &&
@@ -112,15 +112,17 @@ bool claim_share(read_ahead_state &s, const guard &held, listed_directory &d, bo
     // directory's status calls go to as many workers as there are.
     if (d.next_share < d.shares && !dropped && reading_ahead(s, held))
         call_worker(s.queue, held);
-    claim->first = share * s.share_size;
-    claim->last = claim->first + s.share_size;
+    claim->first = share * d.share_size;
+    claim->last = claim->first + d.share_size;
     if (claim->last > d.entries.size())
         claim->last = d.entries.size();
     claim->skip = dropped;
     // Threads that look names up through one descriptor contend for its
     // reference count in the kernel; a share of a big directory is read
-    // through a descriptor of its own where the budget has one.
-    claim->own = may_open && d.shares > 1 && !claim->skip && take_descriptor(s.budget, nullptr);
+    // through a descriptor of its own where the budget has one. Not the
+    // small shares of workers that wait: opening one costs a round trip.
+    claim->own = may_open && d.shares > 1 && d.share_size == s.share_size && !claim->skip &&
+                 take_descriptor(s.budget, nullptr);
     return true;
 }
 
@@ -171,7 +173,8 @@ bool read_shares(read_ahead_state &s, const listing_ref &d, bool may_open)
 void read_status_and_finish(read_ahead_state &s, const listing_ref &d, bool may_open)
 {
     // share_size changes only while no worker runs.
-    if (d->entries.size() <= s.share_size) {
+    d->share_size = share_for(s.share_size, s.queue.waiting.load(std::memory_order_relaxed));
+    if (d->entries.size() <= d->share_size) {
         read_status(d->status_from, d->entries, 0, d->entries.size());
         finish(s, d);
         return;
@@ -487,6 +490,11 @@ read_ahead_state &read_ahead()
 
 bool later_in_walk(const listed_directory &a, const listed_directory &b) { return a.order > b.order; }
 
+std::size_t share_for(std::size_t share_size, bool waiting)
+{
+    return waiting && share_size > waiting_share ? waiting_share : share_size;
+}
+
 void *run_worker(void *)
 {
     read_ahead_state &s = read_ahead();
@@ -554,8 +562,14 @@ listing_ref take_prepared(read_ahead_state &s, listed_directory &parent, const c
 }
 
 listing_ref listed_by_walk(read_ahead_state &s, search_place &&place, int status_from,
-                           listing_buffer &entries, std::uint32_t unpredicted)
+                           listing_buffer &entries, std::uint32_t unpredicted, const thread_times &took)
 {
+    {
+        // What the names took tells how long the status calls will: the
+        // first figures, before any worker has any.
+        guard held = lock_for_walk(s.queue);
+        task_done(s.queue, held, took.wall_ns, took.cpu_ns);
+    }
     listing_ref d = std::make_shared<listed_directory>();
     // Before every listing read ahead so far: the walk needs this one's
     // subdirectories first.
@@ -613,7 +627,8 @@ bool configure_read_ahead(read_ahead_state &s, workers_asked workers, std::size_
     q.max_workers = workers.fixed || first == 0 ? first : workers_limit;
     s.share_size = share_size == 0 ? 1 : share_size;
     budget_reset(s.budget, std::min(default_bytes_bound, s.test_bounds.bytes),
-                 std::min(descriptor_budget(q.max_workers), s.test_bounds.descriptors));
+                 std::min(descriptor_budget(q.max_workers), s.test_bounds.descriptors),
+                 listing_budget(q.max_workers));
     // More workers than the budget has descriptors or start rooms for
     // would only wait for room.
     if (!workers.fixed)
@@ -622,6 +637,7 @@ bool configure_read_ahead(read_ahead_state &s, workers_asked workers, std::size_
     q.wanted = first;
     q.cpus = workers.fixed ? 0 : first;
     q.figures = worker_figures{};
+    q.waiting.store(false, std::memory_order_relaxed);
     q.threads_bound = s.test_bounds.threads;
     if (s.budget.descriptors_bound == 0)
         q.max_workers = 0;

@@ -86,6 +86,7 @@ void task_done(work_queue &q, const guard &held, std::uint64_t wall_ns, std::uin
     note_task(q.figures, wall_ns, cpu_ns);
     unsigned before = q.wanted;
     q.wanted = workers_wanted(q.figures, q.cpus, q.max_workers, q.wanted);
+    q.waiting.store(q.wanted > q.cpus, std::memory_order_relaxed);
     for (unsigned n = before; n < q.wanted && !(q.to_list.empty() && q.to_read.empty()); ++n)
         call_worker(q, held);
 }

@@ -23,6 +23,7 @@
 // without anything more: nothing waits in a circle.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +64,8 @@ struct work_queue {
     unsigned wanted = 0;       // of them, those that take tasks now
     unsigned cpus = 0;         // the fewest wanted; 0: wanted stays max_workers
     worker_figures figures;    // of the latest tasks
+    // Whether more workers than CPUs are wanted: read without the lock.
+    std::atomic<bool> waiting{false};
     unsigned threads_bound = ~0u;  // threads made before making one fails, for the tests
     unsigned peak_threads = 0;
     bool stopping = false;
@@ -88,9 +91,11 @@ struct workers_asked {
 };
 workers_asked threads_from_environment();
 
-// Figures of this many tasks are enough to decide on; at twice as many the
-// older half is forgotten, so that the decision follows the latest.
-constexpr unsigned figures_enough = 2;
+// Figures of this many tasks are enough to decide on (the first, the
+// walk's own listing of where it starts, decides how its status calls go
+// out); at figures_kept the older half is forgotten, so that the decision
+// follows the latest.
+constexpr unsigned figures_enough = 1;
 constexpr unsigned figures_kept = 16;
 
 // Adds one task's times to the figures, forgetting the older half of them
@@ -107,9 +112,10 @@ void note_task(worker_figures &f, std::uint64_t wall_ns, std::uint64_t cpu_ns);
 // figures are enough.
 unsigned workers_wanted(const worker_figures &f, unsigned cpus, unsigned most, unsigned now);
 
-// A worker has finished a task that took `wall_ns` on the clock and
-// `cpu_ns` of its thread's time: the figures and the count wanted follow,
-// with workers called to the queued work that more may take.
+// A worker, or the walk listing a directory itself, has finished a task
+// that took `wall_ns` on the clock and `cpu_ns` of its thread's time: the
+// figures and the count wanted follow, with workers called to the queued
+// work that more may take. Nothing changes while the count is fixed.
 void task_done(work_queue &q, const guard &held, std::uint64_t wall_ns, std::uint64_t cpu_ns);
 
 // Whether the worker asking for a task is one more than the count wanted,
