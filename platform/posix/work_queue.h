@@ -38,7 +38,10 @@ using guard = std::unique_lock<std::mutex>;
 struct listed_directory;
 using listing_ref = std::shared_ptr<listed_directory>;
 
-constexpr unsigned workers_limit = 64;
+// The most workers. Through a file system that waits 1 ms a call, 128
+// made a report a third faster than 64, and 256 no faster again: as many
+// as the read-ahead's bytes have start rooms for.
+constexpr unsigned workers_limit = 128;
 
 // What the workers' tasks took, summed: their time on the clock and the CPU
 // time their threads spent in them. The difference is time spent waiting
