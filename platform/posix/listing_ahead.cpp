@@ -76,6 +76,14 @@ void fail(read_ahead_state &s, const guard &held, listed_directory &d)
     progress_made(s.queue, held, &d);
 }
 
+// A task took this long: the count of workers wanted follows, and the
+// listings they may hold with it.
+void task_took(read_ahead_state &s, const guard &held, const thread_times &spent)
+{
+    task_done(s.queue, held, spent.wall_ns, spent.cpu_ns);
+    s.budget.listings_bound = listing_budget(s.queue.wanted);
+}
+
 // --- status shares -----------------------------------------------------------
 
 struct share_claim {
@@ -506,7 +514,7 @@ void *run_worker(void *)
             guard held(s.queue.lock);
             if (start.wall_ns != 0) {
                 thread_times end = thread_times_now();
-                task_done(s.queue, held, end.wall_ns - start.wall_ns, end.cpu_ns - start.cpu_ns);
+                task_took(s, held, {end.wall_ns - start.wall_ns, end.cpu_ns - start.cpu_ns});
             }
             if (!next_task(s, held, &next))
                 return nullptr;
@@ -568,7 +576,7 @@ listing_ref listed_by_walk(read_ahead_state &s, search_place &&place, int status
         // What the names took tells how long the status calls will: the
         // first figures, before any worker has any.
         guard held = lock_for_walk(s.queue);
-        task_done(s.queue, held, took.wall_ns, took.cpu_ns);
+        task_took(s, held, took);
     }
     listing_ref d = std::make_shared<listed_directory>();
     // Before every listing read ahead so far: the walk needs this one's
@@ -628,7 +636,7 @@ bool configure_read_ahead(read_ahead_state &s, workers_asked workers, std::size_
     s.share_size = share_size == 0 ? 1 : share_size;
     budget_reset(s.budget, std::min(default_bytes_bound, s.test_bounds.bytes),
                  std::min(descriptor_budget(q.max_workers), s.test_bounds.descriptors),
-                 listing_budget(q.max_workers));
+                 listing_budget(workers_for(workers.count)));
     // More workers than the budget has descriptors or start rooms for
     // would only wait for room.
     if (!workers.fixed)

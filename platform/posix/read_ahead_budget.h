@@ -51,7 +51,8 @@ struct budget_hold {
 // the shares of one, each through a second descriptor).
 unsigned descriptor_budget(unsigned workers);
 
-// The listings the read-ahead may hold for `workers` workers at most.
+// The listings the read-ahead may hold while `workers` workers take tasks:
+// the bound follows the count wanted.
 unsigned listing_budget(unsigned workers);
 
 // New bounds, nothing held and no peaks yet.
