@@ -58,17 +58,21 @@ void note_task(worker_figures &f, std::uint64_t wall_ns, std::uint64_t cpu_ns)
         f.wall_ns /= 2;
         f.cpu_ns /= 2;
         f.tasks /= 2;
+        f.waited /= 2;
     }
     f.wall_ns += wall_ns;
     f.cpu_ns += cpu_ns;
     ++f.tasks;
+    f.waited += wall_ns >= 4 * cpu_ns ? 1 : 0;
 }
 
 unsigned workers_wanted(const worker_figures &f, unsigned cpus, unsigned most, unsigned now)
 {
     if (f.tasks < figures_enough)
         return now;
-    if (f.wall_ns < 2 * f.cpu_ns)
+    // Waiting for the file system is waiting in every task; a tree in
+    // memory on a busy machine has many tasks wait for a CPU or a lock.
+    if (8 * f.waited < 7 * f.tasks || f.wall_ns < 4 * f.cpu_ns)
         return cpus < most ? cpus : most;
     // cpus * wall / cpu * 3/4, rounded down, so that workers computing on
     // too few CPUs come down to one each; no CPU time counted is as much

@@ -45,11 +45,12 @@ constexpr unsigned workers_limit = 128;
 
 // What the workers' tasks took, summed: their time on the clock and the CPU
 // time their threads spent in them. The difference is time spent waiting
-// (for the file system, or for a CPU).
+// (for the file system, for a lock, or for a CPU).
 struct worker_figures {
     std::uint64_t wall_ns = 0;
     std::uint64_t cpu_ns = 0;
     unsigned tasks = 0;
+    unsigned waited = 0;  // of them, those that waited 3/4 of their time
 };
 
 struct work_queue {
@@ -106,13 +107,14 @@ constexpr unsigned figures_kept = 16;
 void note_task(worker_figures &f, std::uint64_t wall_ns, std::uint64_t cpu_ns);
 
 // How many workers are to take tasks, from the figures of the latest tasks:
-// one per CPU (`cpus`) while they compute for at least half their time;
-// while they wait more, as many as keep three quarters of the CPUs busy at
-// the share of a CPU each used (wall / cpu of them per CPU, rounded down),
-// at most `most`.
-// Workers that a CPU cannot serve wait for it too, which counts against
-// more: so the count comes down again when waiting stops. `now` until the
-// figures are enough.
+// one per CPU (`cpus`) unless 7 in 8 of those tasks, and all of them
+// together, waited 3/4 of their time (on a tree in memory many wait long,
+// for a lock or for a CPU that other work holds, and that is no reason for
+// more); while they wait, as many as keep three quarters
+// of the CPUs busy at the share of a CPU each used (wall / cpu of them per
+// CPU, rounded down), at most `most`. Workers that a CPU cannot serve wait
+// for it too, which counts against more: so the count comes down again
+// when waiting stops. `now` until the figures are enough.
 unsigned workers_wanted(const worker_figures &f, unsigned cpus, unsigned most, unsigned now);
 
 // A worker, or the walk listing a directory itself, has finished a task
