@@ -15,7 +15,7 @@ constexpr std::size_t block = sizeof(entries_block);
 TEST(read_ahead_budget, a_listing_held_and_given_back_leaves_nothing_held_but_its_peaks)
 {
     read_ahead_budget b;
-    budget_reset(b, 1 << 20, 4);
+    budget_reset(b, 1 << 20, 4, fewest_listings);
     budget_hold hold;
     ASSERT_TRUE(room_to_list(b));
     hold_listing(b, hold);
@@ -55,7 +55,7 @@ TEST(read_ahead_budget, a_charge_fits_only_with_room_for_its_next_doubling)
     };
     for (const row &r : rows) {
         read_ahead_budget b;
-        budget_reset(b, r.bound, 1);
+        budget_reset(b, r.bound, 1, fewest_listings);
         budget_hold hold;
         EXPECT_EQ(charge(b, hold, r.bytes), r.fits) << r.bound << " " << r.bytes;
         EXPECT_EQ(bytes_held(b), r.bytes) << "counted whether it fits or not";
@@ -65,7 +65,7 @@ TEST(read_ahead_budget, a_charge_fits_only_with_room_for_its_next_doubling)
 TEST(read_ahead_budget, bytes_held_elsewhere_count_against_the_bound)
 {
     read_ahead_budget b;
-    budget_reset(b, 10 * block, 8);
+    budget_reset(b, 10 * block, 8, fewest_listings);
     b.shell_bytes = 10 * block - start_room;
     EXPECT_TRUE(room_to_list(b));
     EXPECT_TRUE(bytes_fit(b, start_room));
@@ -77,7 +77,7 @@ TEST(read_ahead_budget, bytes_held_elsewhere_count_against_the_bound)
 TEST(read_ahead_budget, descriptors_stop_at_the_bound_and_lower_it_to_what_is_held)
 {
     read_ahead_budget b;
-    budget_reset(b, 1 << 20, 3);
+    budget_reset(b, 1 << 20, 3, fewest_listings);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(take_descriptor(b, nullptr)) << i;
     EXPECT_FALSE(take_descriptor(b, nullptr));
@@ -93,8 +93,8 @@ TEST(read_ahead_budget, descriptors_stop_at_the_bound_and_lower_it_to_what_is_he
 TEST(read_ahead_budget, room_is_freed_once_a_quarter_of_the_listings_is_given_back)
 {
     read_ahead_budget b;
-    budget_reset(b, ~std::size_t{0}, 2 * listings_bound);
-    std::vector<budget_hold> holds(listings_bound);
+    budget_reset(b, ~std::size_t{0}, 2 * fewest_listings, fewest_listings);
+    std::vector<budget_hold> holds(fewest_listings);
     for (budget_hold &hold : holds) {
         ASSERT_TRUE(room_to_list(b));
         hold_listing(b, hold);
@@ -105,5 +105,12 @@ TEST(read_ahead_budget, room_is_freed_once_a_quarter_of_the_listings_is_given_ba
         if (uncharge(b, holds[i]))
             freed_at = i + 1;
     }
-    EXPECT_EQ(freed_at, listings_bound / 4);
+    EXPECT_EQ(freed_at, fewest_listings / 4);
+}
+
+TEST(read_ahead_budget, listings_grow_with_the_workers_past_the_fewest)
+{
+    EXPECT_EQ(listing_budget(2), fewest_listings);
+    EXPECT_EQ(listing_budget(fewest_listings / listings_per_worker), fewest_listings);
+    EXPECT_EQ(listing_budget(64), 64 * listings_per_worker);
 }

@@ -411,6 +411,28 @@ TEST_F(read_ahead, descriptors_stay_within_what_the_limit_on_open_files_leaves)
     }
 }
 
+TEST_F(read_ahead, workers_that_adapt_their_count_find_the_same_within_the_bounds)
+{
+    make_fan_out("", 5, 4);
+    std::vector<std::string> reference = walk_with(settings[0]);
+    for (rlim_t soft : {130, 24}) {
+        open_file_limit limit(soft);
+        ASSERT_TRUE(limit.ok);
+        for (unsigned cpus : {2u, 15u}) {
+            read_ahead_configure_adapting(cpus, 16);
+            std::vector<std::string> seen;
+            walk(dos_root, seen);
+            EXPECT_EQ(seen, reference) << cpus << " CPUs, limit " << soft;
+            read_ahead_peaks peaks = read_ahead_peaks_now();
+            EXPECT_LE(peaks.threads, peaks.threads_bound);
+            EXPECT_GE(peaks.threads_bound, cpus < peaks.descriptors_bound ? cpus : peaks.descriptors_bound);
+            EXPECT_LE(peaks.threads_bound, peaks.descriptors_bound > cpus ? peaks.descriptors_bound : cpus);
+            EXPECT_LE(peaks.descriptors, peaks.descriptors_bound);
+            EXPECT_LE(peaks.descriptors_bound, soft - 10) << "room kept for the walk";
+        }
+    }
+}
+
 TEST_F(read_ahead, descriptors_held_elsewhere_make_it_step_back_and_the_walk_finish)
 {
     make_fan_out("", 5, 3);

@@ -76,6 +76,14 @@ void fail(read_ahead_state &s, const guard &held, listed_directory &d)
     progress_made(s.queue, held, &d);
 }
 
+// A task took this long: the count of workers wanted follows, and the
+// listings they may hold with it.
+void task_took(read_ahead_state &s, const guard &held, const thread_times &spent)
+{
+    task_done(s.queue, held, spent.wall_ns, spent.cpu_ns);
+    s.budget.listings_bound = listing_budget(s.queue.wanted);
+}
+
 // --- status shares -----------------------------------------------------------
 
 struct share_claim {
@@ -90,7 +98,7 @@ struct share_claim {
 void set_out_shares(read_ahead_state &s, const guard &held, const listing_ref &d)
 {
     d->state = listing_state::sharing;
-    d->shares = (d->entries.size() + s.share_size - 1) / s.share_size;
+    d->shares = (d->entries.size() + d->share_size - 1) / d->share_size;
     d->next_share = 0;
     d->shares_left = d->shares;
     if (d->shares > 1 && reading_ahead(s, held) && d->owner != listing_owner::nobody &&
@@ -112,15 +120,17 @@ bool claim_share(read_ahead_state &s, const guard &held, listed_directory &d, bo
     // directory's status calls go to as many workers as there are.
     if (d.next_share < d.shares && !dropped && reading_ahead(s, held))
         call_worker(s.queue, held);
-    claim->first = share * s.share_size;
-    claim->last = claim->first + s.share_size;
+    claim->first = share * d.share_size;
+    claim->last = claim->first + d.share_size;
     if (claim->last > d.entries.size())
         claim->last = d.entries.size();
     claim->skip = dropped;
     // Threads that look names up through one descriptor contend for its
     // reference count in the kernel; a share of a big directory is read
-    // through a descriptor of its own where the budget has one.
-    claim->own = may_open && d.shares > 1 && !claim->skip && take_descriptor(s.budget, nullptr);
+    // through a descriptor of its own where the budget has one. Not the
+    // small shares of workers that wait: opening one costs a round trip.
+    claim->own = may_open && d.shares > 1 && d.share_size == s.share_size && !claim->skip &&
+                 take_descriptor(s.budget, nullptr);
     return true;
 }
 
@@ -171,7 +181,8 @@ bool read_shares(read_ahead_state &s, const listing_ref &d, bool may_open)
 void read_status_and_finish(read_ahead_state &s, const listing_ref &d, bool may_open)
 {
     // share_size changes only while no worker runs.
-    if (d->entries.size() <= s.share_size) {
+    d->share_size = share_for(s.share_size, s.queue.waiting.load(std::memory_order_relaxed));
+    if (d->entries.size() <= d->share_size) {
         read_status(d->status_from, d->entries, 0, d->entries.size());
         finish(s, d);
         return;
@@ -373,6 +384,10 @@ bool next_task(read_ahead_state &s, guard &held, task *next)
     for (;;) {
         if (q.stopping)
             return false;
+        if (worker_spare(q, held)) {
+            worker_wait(q, held, false);
+            continue;
+        }
         while (!q.to_read.empty()) {
             listed_directory &top = *q.to_read.front();
             if (claim_share(s, held, top, true, &next->claim)) {
@@ -483,17 +498,28 @@ read_ahead_state &read_ahead()
 
 bool later_in_walk(const listed_directory &a, const listed_directory &b) { return a.order > b.order; }
 
+std::size_t share_for(std::size_t share_size, bool waiting)
+{
+    return waiting && share_size > waiting_share ? waiting_share : share_size;
+}
+
 void *run_worker(void *)
 {
     read_ahead_state &s = read_ahead();
     entries_block block;  // the worker's stack is sized for it
+    thread_times start{0, 0};
     for (;;) {
         task next{task::share, nullptr, {}};
         {
             guard held(s.queue.lock);
+            if (start.wall_ns != 0) {
+                thread_times end = thread_times_now();
+                task_took(s, held, {end.wall_ns - start.wall_ns, end.cpu_ns - start.cpu_ns});
+            }
             if (!next_task(s, held, &next))
                 return nullptr;
         }
+        start = thread_times_now();
         if (next.kind == task::share)
             read_share(s, next.directory, next.claim);
         else
@@ -544,8 +570,14 @@ listing_ref take_prepared(read_ahead_state &s, listed_directory &parent, const c
 }
 
 listing_ref listed_by_walk(read_ahead_state &s, search_place &&place, int status_from,
-                           listing_buffer &entries, std::uint32_t unpredicted)
+                           listing_buffer &entries, std::uint32_t unpredicted, const thread_times &took)
 {
+    {
+        // What the names took tells how long the status calls will: the
+        // first figures, before any worker has any.
+        guard held = lock_for_walk(s.queue);
+        task_took(s, held, took);
+    }
     listing_ref d = std::make_shared<listed_directory>();
     // Before every listing read ahead so far: the walk needs this one's
     // subdirectories first.
@@ -592,17 +624,28 @@ void stop_read_ahead(read_ahead_state &s)
     finish_unclaimed_shares(s);
 }
 
-bool configure_read_ahead(read_ahead_state &s, unsigned workers, std::size_t share_size)
+bool configure_read_ahead(read_ahead_state &s, workers_asked workers, std::size_t share_size)
 {
     stop_read_ahead(s);
     guard held(s.queue.lock);
     work_queue &q = s.queue;
     q.to_list.clear();
     q.to_read.clear();
-    q.max_workers = workers_for(workers);
+    unsigned first = workers_for(workers.count);
+    q.max_workers = workers.fixed || first == 0 ? first : workers_limit;
     s.share_size = share_size == 0 ? 1 : share_size;
     budget_reset(s.budget, std::min(default_bytes_bound, s.test_bounds.bytes),
-                 std::min(descriptor_budget(q.max_workers), s.test_bounds.descriptors));
+                 std::min(descriptor_budget(q.max_workers), s.test_bounds.descriptors),
+                 listing_budget(workers_for(workers.count)));
+    // More workers than the budget has descriptors or start rooms for
+    // would only wait for room.
+    if (!workers.fixed)
+        q.max_workers = std::max(first, std::min({q.max_workers, s.budget.descriptors_bound,
+                                                  static_cast<unsigned>(s.budget.bytes_bound / start_room)}));
+    q.wanted = first;
+    q.cpus = workers.fixed ? 0 : first;
+    q.figures = worker_figures{};
+    q.waiting.store(false, std::memory_order_relaxed);
     q.threads_bound = s.test_bounds.threads;
     if (s.budget.descriptors_bound == 0)
         q.max_workers = 0;

@@ -65,6 +65,7 @@ struct listed_directory {
     search_place place;
     std::vector<std::uint32_t> order;  // its place in depth-first order
     std::size_t shell = 0;             // counted in the budget's shell_bytes
+    std::size_t share_size = 0;        // set before it is sharing
 
     // Guarded by the lock.
     listing_state state = listing_state::queued;
@@ -88,10 +89,18 @@ struct listed_directory {
 struct read_ahead_state {
     work_queue queue;
     read_ahead_budget budget;
-    std::size_t share_size = 512;  // set only while no worker runs
+    std::size_t share_size = 512;  // set only while no worker runs; see share_for
     read_ahead_bounds test_bounds{~std::size_t{0}, ~0u, ~0u};  // for the next configuration
     read_ahead_peaks configured_bounds{};  // the peaks' bounds, as configured
 };
+
+// Entries per share of a big directory's status calls: share_size while
+// the workers compute, so that each share is worth a worker's wake-up, and
+// while they wait (more of them than CPUs are wanted) at most
+// waiting_share, so that a directory's status calls go out to the many
+// workers at once rather than one after another.
+constexpr std::size_t waiting_share = 16;
+std::size_t share_for(std::size_t share_size, bool waiting);
 
 // Never destroyed: workers may still be waiting on it as the program exits.
 read_ahead_state &read_ahead();
@@ -113,12 +122,13 @@ listing_ref take_prepared(read_ahead_state &s, listed_directory &parent, const c
                           std::size_t length);
 
 // A directory the walk's thread listed itself (its names in `entries`,
-// sorted), at `place`, its status read relative to `status_from`: its
+// sorted, which took it `took`), at `place`, its status read relative to
+// `status_from`: its
 // status shared out among the workers when it is big, its subdirectories
 // queued for reading ahead. Returns it complete; `status_from` stays the
 // caller's.
 listing_ref listed_by_walk(read_ahead_state &s, search_place &&place, int status_from,
-                           listing_buffer &entries, std::uint32_t unpredicted);
+                           listing_buffer &entries, std::uint32_t unpredicted, const thread_times &took);
 
 // Drops a listing and everything read ahead below it.
 void drop_listing(read_ahead_state &s, listed_directory &d);
@@ -137,8 +147,9 @@ void stop_read_ahead(read_ahead_state &s);
 // The read-ahead stops for good: no more bounds, no more workers.
 void close_read_ahead(read_ahead_state &s, const guard &held);
 
-// Starts afresh with at most `workers` workers (as workers_for says) and
+// Starts afresh with `workers` workers (as workers_for says), fixed or as
+// many more as workers_wanted finds they are worth, and
 // shares of `share_size` entries, within the bounds of the host and the
 // tests' bounds. No search may be open. False when that leaves no worker:
 // nothing of the read-ahead is in use then.
-bool configure_read_ahead(read_ahead_state &s, unsigned workers, std::size_t share_size);
+bool configure_read_ahead(read_ahead_state &s, workers_asked workers, std::size_t share_size);

@@ -132,6 +132,7 @@ bool open_walk_directory(const char *pattern, std::size_t directory_length, cons
 bool list_here(const char *pattern, std::size_t directory_length, const open_search_entry *parent,
                open_search_entry &search, listing_buffer &entries, int *error)
 {
+    thread_times start = alone ? thread_times{0, 0} : thread_times_now();
     walk_directory directory;
     search_place place;
     const char *last = nullptr;
@@ -146,7 +147,9 @@ bool list_here(const char *pattern, std::size_t directory_length, const open_sea
         search.place = std::move(place);
         return true;
     }
-    search.listing = listed_by_walk(read_ahead(), std::move(place), reader.fd, entries, ++unpredicted);
+    thread_times end = thread_times_now();
+    thread_times took{end.wall_ns - start.wall_ns, end.cpu_ns - start.cpu_ns};
+    search.listing = listed_by_walk(read_ahead(), std::move(place), reader.fd, entries, ++unpredicted, took);
     return true;
 }
 
@@ -219,7 +222,7 @@ void step_back()
     alone = true;
 }
 
-void configure(unsigned workers, std::size_t segment)
+void configure(workers_asked workers, std::size_t segment)
 {
     alone = !configure_read_ahead(read_ahead(), workers, segment);
     counts = read_ahead_counts{};
@@ -257,7 +260,9 @@ void close_search(int handle)
     }
 }
 
-void read_ahead_configure(unsigned workers, std::size_t segment) { configure(workers, segment); }
+void read_ahead_configure(unsigned workers, std::size_t segment) { configure({workers, true}, segment); }
+
+void read_ahead_configure_adapting(unsigned cpus, std::size_t segment) { configure({cpus, false}, segment); }
 
 void read_ahead_test_bounds(const read_ahead_bounds *bounds)
 {

@@ -41,6 +41,11 @@ void close_search(int handle);
 // open.
 void read_ahead_configure(unsigned workers, std::size_t segment);
 
+// The same with `cpus` workers to start with, and more while they wait
+// rather than compute (work_queue.h): what it does when MORVELIS_THREADS
+// is not a number, with the CPUs it may use.
+void read_ahead_configure_adapting(unsigned cpus, std::size_t segment);
+
 // For the tests: lower bounds than the real ones, which the next
 // read_ahead_configure takes as well: at most `bytes` of listings read
 // ahead, `descriptors` open at once, and `threads` threads made before

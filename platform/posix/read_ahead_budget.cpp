@@ -23,10 +23,17 @@ unsigned descriptor_budget(unsigned workers)
     return room < useful ? static_cast<unsigned>(room) : useful;
 }
 
-void budget_reset(read_ahead_budget &b, std::size_t bytes_bound, unsigned descriptors_bound)
+unsigned listing_budget(unsigned workers)
+{
+    return workers > fewest_listings / listings_per_worker ? workers * listings_per_worker : fewest_listings;
+}
+
+void budget_reset(read_ahead_budget &b, std::size_t bytes_bound, unsigned descriptors_bound,
+                  unsigned listings_bound)
 {
     b.bytes_bound = bytes_bound;
     b.descriptors_bound = descriptors_bound;
+    b.listings_bound = listings_bound;
     b.peak_bytes = 0;
     b.peak_descriptors = 0;
 }
@@ -40,7 +47,7 @@ bool budget_open(const read_ahead_budget &b) { return b.bytes_bound > 0 && b.des
 
 bool room_to_list(const read_ahead_budget &b)
 {
-    return b.listings_held < listings_bound && b.descriptors_held < b.descriptors_bound &&
+    return b.listings_held < b.listings_bound && b.descriptors_held < b.descriptors_bound &&
            bytes_held(b) + start_room <= b.bytes_bound;
 }
 
@@ -51,7 +58,7 @@ bool bytes_fit(const read_ahead_budget &b, std::size_t more)
 
 bool room_freed(const read_ahead_budget &b)
 {
-    return b.descriptors_held < b.descriptors_bound && b.listings_held <= listings_bound / 4 * 3 &&
+    return b.descriptors_held < b.descriptors_bound && b.listings_held <= b.listings_bound / 4 * 3 &&
            bytes_held(b) <= b.bytes_bound / 4 * 3;
 }
 

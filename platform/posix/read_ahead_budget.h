@@ -13,8 +13,11 @@
 
 // Listings read ahead and not yet taken, at most: enough for every worker
 // to keep busy, and no further ahead of the walk than that (a reader that
-// goes away after a few lines finds little read for nothing).
-constexpr unsigned listings_bound = 256;
+// goes away after a few lines finds little read for nothing). Fewer than
+// a few for each worker, and the workers fill the bound with listings far
+// ahead while the walk lists for itself the ones it needs next.
+constexpr unsigned fewest_listings = 256;
+constexpr unsigned listings_per_worker = 16;
 
 // What a listing read ahead is counted as until it outgrows it: room for
 // its first reads, so that a small one is counted once, when it is done.
@@ -23,6 +26,7 @@ constexpr std::size_t start_room = 2 * sizeof(entries_block);
 struct read_ahead_budget {
     std::size_t bytes_bound = 0;
     unsigned descriptors_bound = 0;
+    unsigned listings_bound = 0;
     std::size_t listing_bytes = 0;  // entries of listings read ahead and not taken
     unsigned listings_held = 0;     // those listings
     unsigned descriptors_held = 0;
@@ -47,8 +51,13 @@ struct budget_hold {
 // the shares of one, each through a second descriptor).
 unsigned descriptor_budget(unsigned workers);
 
+// The listings the read-ahead may hold while `workers` workers take tasks:
+// the bound follows the count wanted.
+unsigned listing_budget(unsigned workers);
+
 // New bounds, nothing held and no peaks yet.
-void budget_reset(read_ahead_budget &b, std::size_t bytes_bound, unsigned descriptors_bound);
+void budget_reset(read_ahead_budget &b, std::size_t bytes_bound, unsigned descriptors_bound,
+                  unsigned listings_bound);
 
 std::size_t bytes_held(const read_ahead_budget &b);
 

@@ -24,8 +24,11 @@ inline void cpu_relax()
 // --- how many workers ------------------------------------------------------
 
 // Whether another worker is to start, for work that none of those running
-// is free to take: while fewer run than configured (workers_for).
-bool wants_another_worker(const work_queue &q, const guard &) { return q.running < q.max_workers; }
+// is free to take: while fewer run than are wanted (workers_wanted).
+bool wants_another_worker(const work_queue &q, const guard &)
+{
+    return q.running < q.wanted && q.running < q.max_workers;
+}
 
 }  // namespace
 
@@ -36,18 +39,63 @@ unsigned workers_for(unsigned asked)
     return asked > workers_limit ? workers_limit : asked;
 }
 
-unsigned threads_from_environment()
+workers_asked threads_from_environment()
 {
     const char *text = std::getenv("MORVELIS_THREADS");
     if (text != nullptr && *text != '\0') {
         char *end = nullptr;
         long n = std::strtol(text, &end, 10);
         if (*end == '\0' && n >= 0)
-            return n > static_cast<long>(workers_limit) ? workers_limit : static_cast<unsigned>(n);
+            return {n > static_cast<long>(workers_limit) ? workers_limit : static_cast<unsigned>(n), true};
     }
     unsigned cpus = usable_cpus();
-    return cpus > workers_limit ? workers_limit : cpus;
+    return {cpus > workers_limit ? workers_limit : cpus, false};
 }
+
+void note_task(worker_figures &f, std::uint64_t wall_ns, std::uint64_t cpu_ns)
+{
+    if (f.tasks >= figures_kept) {
+        f.wall_ns /= 2;
+        f.cpu_ns /= 2;
+        f.tasks /= 2;
+        f.waited /= 2;
+    }
+    f.wall_ns += wall_ns;
+    f.cpu_ns += cpu_ns;
+    ++f.tasks;
+    f.waited += wall_ns >= 4 * cpu_ns ? 1 : 0;
+}
+
+unsigned workers_wanted(const worker_figures &f, unsigned cpus, unsigned most, unsigned now)
+{
+    if (f.tasks < figures_enough)
+        return now;
+    // Waiting for the file system is waiting in every task; a tree in
+    // memory on a busy machine has many tasks wait for a CPU or a lock.
+    if (8 * f.waited < 7 * f.tasks || f.wall_ns < 4 * f.cpu_ns)
+        return cpus < most ? cpus : most;
+    // cpus * wall / cpu * 3/4, rounded down, so that workers computing on
+    // too few CPUs come down to one each; no CPU time counted is as much
+    // waiting as can be. The figures are of a few tasks: no overflow.
+    std::uint64_t wanted = f.cpu_ns == 0 ? most : 3 * cpus * f.wall_ns / (4 * f.cpu_ns);
+    if (wanted < cpus)
+        wanted = cpus;
+    return wanted > most ? most : static_cast<unsigned>(wanted);
+}
+
+void task_done(work_queue &q, const guard &held, std::uint64_t wall_ns, std::uint64_t cpu_ns)
+{
+    if (q.cpus == 0)
+        return;
+    note_task(q.figures, wall_ns, cpu_ns);
+    unsigned before = q.wanted;
+    q.wanted = workers_wanted(q.figures, q.cpus, q.max_workers, q.wanted);
+    q.waiting.store(q.wanted > q.cpus, std::memory_order_relaxed);
+    for (unsigned n = before; n < q.wanted && !(q.to_list.empty() && q.to_read.empty()); ++n)
+        call_worker(q, held);
+}
+
+bool worker_spare(const work_queue &q, const guard &) { return q.running - q.sleeping > q.wanted; }
 
 // --- the lock, the queues and the workers -----------------------------------
 
@@ -98,6 +146,7 @@ void call_worker(work_queue &q, const guard &held)
         return;
     }
     q.max_workers = q.running;
+    q.wanted = q.running;
 }
 
 void call_capped_worker(work_queue &q, const guard &)

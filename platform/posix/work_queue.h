@@ -23,8 +23,10 @@
 // without anything more: nothing waits in a circle.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -36,7 +38,20 @@ using guard = std::unique_lock<std::mutex>;
 struct listed_directory;
 using listing_ref = std::shared_ptr<listed_directory>;
 
-constexpr unsigned workers_limit = 64;
+// The most workers. Through a file system that waits 1 ms a call, 128
+// made a report a third faster than 64, and 256 no faster again: as many
+// as the read-ahead's bytes have start rooms for.
+constexpr unsigned workers_limit = 128;
+
+// What the workers' tasks took, summed: their time on the clock and the CPU
+// time their threads spent in them. The difference is time spent waiting
+// (for the file system, for a lock, or for a CPU).
+struct worker_figures {
+    std::uint64_t wall_ns = 0;
+    std::uint64_t cpu_ns = 0;
+    unsigned tasks = 0;
+    unsigned waited = 0;  // of them, those that waited 3/4 of their time
+};
 
 struct work_queue {
     std::mutex lock;
@@ -49,7 +64,12 @@ struct work_queue {
     unsigned sleeping = 0;  // workers waiting in worker_wait
     unsigned wakeups = 0;   // of them, those already called
     unsigned capped = 0;    // of them, those waiting for room
-    unsigned max_workers = 0;
+    unsigned max_workers = 0;  // the most that may run (0: no read-ahead)
+    unsigned wanted = 0;       // of them, those that take tasks now
+    unsigned cpus = 0;         // the fewest wanted; 0: wanted stays max_workers
+    worker_figures figures;    // of the latest tasks
+    // Whether more workers than CPUs are wanted: read without the lock.
+    std::atomic<bool> waiting{false};
     unsigned threads_bound = ~0u;  // threads made before making one fails, for the tests
     unsigned peak_threads = 0;
     bool stopping = false;
@@ -61,13 +81,51 @@ void *run_worker(void *);
 
 // How many workers may run for a request of `asked` threads: none for 0 or
 // 1 (the walk alone is faster than one worker beside it), at most
-// workers_limit. Which of them start, as work comes, is call_worker's: the
-// two are the one place that decides how many threads there are.
+// workers_limit. Which of them start, as work comes, is call_worker's, and
+// how many of them take tasks is workers_wanted's: the three are the one
+// place that decides how many threads there are.
 unsigned workers_for(unsigned asked);
 
-// MORVELIS_THREADS when it is a number, otherwise the CPUs this program may
-// use.
-unsigned threads_from_environment();
+// The workers asked for: MORVELIS_THREADS when it is a number, fixed;
+// otherwise one per CPU this program may use, to start with, and more while
+// they wait (workers_wanted).
+struct workers_asked {
+    unsigned count;
+    bool fixed;
+};
+workers_asked threads_from_environment();
+
+// Figures of this many tasks are enough to decide on (the first, the
+// walk's own listing of where it starts, decides how its status calls go
+// out); at figures_kept the older half is forgotten, so that the decision
+// follows the latest.
+constexpr unsigned figures_enough = 1;
+constexpr unsigned figures_kept = 16;
+
+// Adds one task's times to the figures, forgetting the older half of them
+// once they hold figures_kept tasks.
+void note_task(worker_figures &f, std::uint64_t wall_ns, std::uint64_t cpu_ns);
+
+// How many workers are to take tasks, from the figures of the latest tasks:
+// one per CPU (`cpus`) unless 7 in 8 of those tasks, and all of them
+// together, waited 3/4 of their time (on a tree in memory many wait long,
+// for a lock or for a CPU that other work holds, and that is no reason for
+// more); while they wait, as many as keep three quarters
+// of the CPUs busy at the share of a CPU each used (wall / cpu of them per
+// CPU, rounded down), at most `most`. Workers that a CPU cannot serve wait
+// for it too, which counts against more: so the count comes down again
+// when waiting stops. `now` until the figures are enough.
+unsigned workers_wanted(const worker_figures &f, unsigned cpus, unsigned most, unsigned now);
+
+// A worker, or the walk listing a directory itself, has finished a task
+// that took `wall_ns` on the clock and `cpu_ns` of its thread's time: the
+// figures and the count wanted follow, with workers called to the queued
+// work that more may take. Nothing changes while the count is fixed.
+void task_done(work_queue &q, const guard &held, std::uint64_t wall_ns, std::uint64_t cpu_ns);
+
+// Whether the worker asking for a task is one more than the count wanted,
+// and is to wait instead.
+bool worker_spare(const work_queue &q, const guard &held);
 
 // The walk's thread takes the lock many thousands of times, each for a
 // moment, while workers hold it for moments too: it spins a while before

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 
 #ifdef MORVELIS_HAVE_SCHED_GETAFFINITY
@@ -38,7 +39,25 @@ void name_worker(pthread_t thread)
 #endif
 }
 
+std::uint64_t nanoseconds(const timespec &t)
+{
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
+}
+
 }  // namespace
+
+thread_times thread_times_now()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    thread_times now{nanoseconds(t), 0};
+    now.cpu_ns = now.wall_ns;
+#ifdef CLOCK_THREAD_CPUTIME_ID
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0)
+        now.cpu_ns = nanoseconds(t);
+#endif
+    return now;
+}
 
 unsigned usable_cpus()
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include <pthread.h>
 
@@ -41,3 +42,13 @@ bool start_thread_on_own_stack(worker_thread *thread, void *(*body)(void *), voi
 
 // Waits for the thread to end, then frees its stack (either kind).
 void join_worker_thread(worker_thread *worker);
+
+// The time on the clock and the CPU time of the calling thread, in
+// nanoseconds: what a worker's task took of each is the difference of two.
+// Where the host cannot tell a thread's CPU time, it is the clock's, as if
+// the thread never waited.
+struct thread_times {
+    std::uint64_t wall_ns;
+    std::uint64_t cpu_ns;
+};
+thread_times thread_times_now();
