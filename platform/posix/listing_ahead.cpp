@@ -645,7 +645,9 @@ bool configure_read_ahead(read_ahead_state &s, workers_asked workers, std::size_
     q.wanted = first;
     q.cpus = workers.fixed ? 0 : first;
     q.figures = worker_figures{};
-    q.waiting.store(false, std::memory_order_relaxed);
+    // A fixed count beyond the CPUs is asked for workers that wait: their
+    // big directories go out in the small shares that waiting wants.
+    q.waiting.store(workers.fixed && first > usable_cpus(), std::memory_order_relaxed);
     q.threads_bound = s.test_bounds.threads;
     if (s.budget.descriptors_bound == 0)
         q.max_workers = 0;

@@ -96,7 +96,7 @@ struct read_ahead_state {
 
 // Entries per share of a big directory's status calls: share_size while
 // the workers compute, so that each share is worth a worker's wake-up, and
-// while they wait (more of them than CPUs are wanted) at most
+// while they wait (more of them than CPUs are wanted, or fixed) at most
 // waiting_share, so that a directory's status calls go out to the many
 // workers at once rather than one after another.
 constexpr std::size_t waiting_share = 16;

@@ -68,7 +68,8 @@ struct work_queue {
     unsigned wanted = 0;       // of them, those that take tasks now
     unsigned cpus = 0;         // the fewest wanted; 0: wanted stays max_workers
     worker_figures figures;    // of the latest tasks
-    // Whether more workers than CPUs are wanted: read without the lock.
+    // Whether more workers than CPUs are wanted, or fixed: read without
+    // the lock.
     std::atomic<bool> waiting{false};
     unsigned threads_bound = ~0u;  // threads made before making one fails, for the tests
     unsigned peak_threads = 0;
