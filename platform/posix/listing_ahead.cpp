@@ -80,7 +80,7 @@ void fail(read_ahead_state &s, const guard &held, listed_directory &d)
 // listings they may hold with it.
 void task_took(read_ahead_state &s, const guard &held, const thread_times &spent)
 {
-    task_done(s.queue, held, spent.wall_ns, spent.cpu_ns);
+    task_done(s.queue, held, spent);
     s.budget.listings_bound = listing_budget(s.queue.wanted);
 }
 
@@ -507,19 +507,26 @@ void *run_worker(void *)
 {
     read_ahead_state &s = read_ahead();
     entries_block block;  // the worker's stack is sized for it
-    thread_times start{0, 0};
+    bool with_clock = false;
+    {
+        guard held(s.queue.lock);
+        with_clock = s.queue.clocks;
+    }
+    int clock = with_clock ? open_thread_clock() : -1;
+    thread_times start{0, 0, 0, false};
     for (;;) {
         task next{task::share, nullptr, {}};
         {
             guard held(s.queue.lock);
-            if (start.wall_ns != 0) {
-                thread_times end = thread_times_now();
-                task_took(s, held, {end.wall_ns - start.wall_ns, end.cpu_ns - start.cpu_ns});
-            }
-            if (!next_task(s, held, &next))
+            if (start.wall_ns != 0)
+                task_took(s, held, times_between(start, thread_times_now(clock)));
+            if (!next_task(s, held, &next)) {
+                held.unlock();
+                close_thread_clock(clock);
                 return nullptr;
+            }
         }
-        start = thread_times_now();
+        start = thread_times_now(clock);
         if (next.kind == task::share)
             read_share(s, next.directory, next.claim);
         else
@@ -649,6 +656,7 @@ bool configure_read_ahead(read_ahead_state &s, workers_asked workers, std::size_
     // big directories go out in the small shares that waiting wants.
     q.waiting.store(workers.fixed && first > usable_cpus(), std::memory_order_relaxed);
     q.threads_bound = s.test_bounds.threads;
+    q.clocks = worker_clocks_fit(q.max_workers);
     if (s.budget.descriptors_bound == 0)
         q.max_workers = 0;
     q.peak_threads = 0;

@@ -132,7 +132,7 @@ bool open_walk_directory(const char *pattern, std::size_t directory_length, cons
 bool list_here(const char *pattern, std::size_t directory_length, const open_search_entry *parent,
                open_search_entry &search, listing_buffer &entries, int *error)
 {
-    thread_times start = alone ? thread_times{0, 0} : thread_times_now();
+    thread_times start = alone ? thread_times{0, 0, 0, false} : thread_times_now(-1);
     walk_directory directory;
     search_place place;
     const char *last = nullptr;
@@ -147,8 +147,7 @@ bool list_here(const char *pattern, std::size_t directory_length, const open_sea
         search.place = std::move(place);
         return true;
     }
-    thread_times end = thread_times_now();
-    thread_times took{end.wall_ns - start.wall_ns, end.cpu_ns - start.cpu_ns};
+    thread_times took = times_between(start, thread_times_now(-1));
     search.listing = listed_by_walk(read_ahead(), std::move(place), reader.fd, entries, ++unpredicted, took);
     return true;
 }

@@ -23,6 +23,14 @@ unsigned descriptor_budget(unsigned workers)
     return room < useful ? static_cast<unsigned>(room) : useful;
 }
 
+bool worker_clocks_fit(unsigned workers)
+{
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return false;
+    return limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= descriptors_for_walk + rlim_t{4} * workers;
+}
+
 unsigned listing_budget(unsigned workers)
 {
     return workers > fewest_listings / listings_per_worker ? workers * listings_per_worker : fewest_listings;

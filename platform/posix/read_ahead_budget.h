@@ -51,6 +51,10 @@ struct budget_hold {
 // the shares of one, each through a second descriptor).
 unsigned descriptor_budget(unsigned workers);
 
+// Whether `workers` workers may each keep a descriptor open for its own
+// clock beside what descriptor_budget gives them.
+bool worker_clocks_fit(unsigned workers);
+
 // The listings the read-ahead may hold while `workers` workers take tasks:
 // the bound follows the count wanted.
 unsigned listing_budget(unsigned workers);

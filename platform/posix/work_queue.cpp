@@ -52,42 +52,49 @@ workers_asked threads_from_environment()
     return {cpus > workers_limit ? workers_limit : cpus, false};
 }
 
-void note_task(worker_figures &f, std::uint64_t wall_ns, std::uint64_t cpu_ns)
+void note_task(worker_figures &f, const thread_times &took)
 {
     if (f.tasks >= figures_kept) {
         f.wall_ns /= 2;
         f.cpu_ns /= 2;
+        f.queued_ns /= 2;
         f.tasks /= 2;
         f.waited /= 2;
+        f.unknown /= 2;
     }
-    f.wall_ns += wall_ns;
-    f.cpu_ns += cpu_ns;
+    std::uint64_t queued = took.queue_known && took.queued_ns < took.wall_ns ? took.queued_ns : 0;
+    f.wall_ns += took.wall_ns;
+    f.cpu_ns += took.cpu_ns;
+    f.queued_ns += queued;
     ++f.tasks;
-    f.waited += wall_ns >= 4 * cpu_ns ? 1 : 0;
+    f.waited += took.wall_ns - queued >= 4 * took.cpu_ns ? 1 : 0;
+    f.unknown += took.queue_known ? 0 : 1;
 }
 
 unsigned workers_wanted(const worker_figures &f, unsigned cpus, unsigned most, unsigned now)
 {
     if (f.tasks < figures_enough)
         return now;
+    std::uint64_t not_queued = f.wall_ns - f.queued_ns;
     // Waiting for the file system is waiting in every task; a tree in
     // memory on a busy machine has many tasks wait for a CPU or a lock.
-    if (8 * f.waited < 7 * f.tasks || f.wall_ns < 4 * f.cpu_ns)
+    if (8 * f.waited < 7 * f.tasks || not_queued < 4 * f.cpu_ns)
         return cpus < most ? cpus : most;
-    // cpus * wall / cpu * 3/4, rounded down, so that workers computing on
-    // too few CPUs come down to one each; no CPU time counted is as much
-    // waiting as can be. The figures are of a few tasks: no overflow.
-    std::uint64_t wanted = f.cpu_ns == 0 ? most : 3 * cpus * f.wall_ns / (4 * f.cpu_ns);
+    // A few tasks' figures: no overflow. No CPU time counted is as much
+    // waiting as can be.
+    std::uint64_t wanted = f.cpu_ns == 0     ? most
+                           : f.unknown == 0 ? 2 * cpus * not_queued / f.cpu_ns
+                                            : 3 * cpus * not_queued / (4 * f.cpu_ns);
     if (wanted < cpus)
         wanted = cpus;
     return wanted > most ? most : static_cast<unsigned>(wanted);
 }
 
-void task_done(work_queue &q, const guard &held, std::uint64_t wall_ns, std::uint64_t cpu_ns)
+void task_done(work_queue &q, const guard &held, const thread_times &took)
 {
     if (q.cpus == 0)
         return;
-    note_task(q.figures, wall_ns, cpu_ns);
+    note_task(q.figures, took);
     unsigned before = q.wanted;
     q.wanted = workers_wanted(q.figures, q.cpus, q.max_workers, q.wanted);
     q.waiting.store(q.wanted > q.cpus, std::memory_order_relaxed);

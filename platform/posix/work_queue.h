@@ -43,14 +43,18 @@ using listing_ref = std::shared_ptr<listed_directory>;
 // as the read-ahead's bytes have start rooms for.
 constexpr unsigned workers_limit = 128;
 
-// What the workers' tasks took, summed: their time on the clock and the CPU
-// time their threads spent in them. The difference is time spent waiting
-// (for the file system, for a lock, or for a CPU).
+// What the workers' tasks took, summed: their time on the clock, the CPU
+// time their threads spent in them and the time they were ready to run but
+// had no CPU. What is left is time spent waiting (for the file system or
+// for a lock), and for a CPU too in the tasks whose queue time the host
+// did not tell.
 struct worker_figures {
     std::uint64_t wall_ns = 0;
     std::uint64_t cpu_ns = 0;
+    std::uint64_t queued_ns = 0;
     unsigned tasks = 0;
-    unsigned waited = 0;  // of them, those that waited 3/4 of their time
+    unsigned waited = 0;   // of them, those that waited 3/4 of the time not queued
+    unsigned unknown = 0;  // of them, those whose queue time is not known
 };
 
 struct work_queue {
@@ -71,6 +75,7 @@ struct work_queue {
     // Whether more workers than CPUs are wanted, or fixed: read without
     // the lock.
     std::atomic<bool> waiting{false};
+    bool clocks = false;  // whether each worker may keep a descriptor for its clock
     unsigned threads_bound = ~0u;  // threads made before making one fails, for the tests
     unsigned peak_threads = 0;
     bool stopping = false;
@@ -105,24 +110,27 @@ constexpr unsigned figures_kept = 16;
 
 // Adds one task's times to the figures, forgetting the older half of them
 // once they hold figures_kept tasks.
-void note_task(worker_figures &f, std::uint64_t wall_ns, std::uint64_t cpu_ns);
+void note_task(worker_figures &f, const thread_times &took);
 
 // How many workers are to take tasks, from the figures of the latest tasks:
 // one per CPU (`cpus`) unless 7 in 8 of those tasks, and all of them
-// together, waited 3/4 of their time (on a tree in memory many wait long,
-// for a lock or for a CPU that other work holds, and that is no reason for
-// more); while they wait, as many as keep three quarters
-// of the CPUs busy at the share of a CPU each used (wall / cpu of them per
-// CPU, rounded down), at most `most`. Workers that a CPU cannot serve wait
-// for it too, which counts against more: so the count comes down again
-// when waiting stops. `now` until the figures are enough.
+// together, waited 3/4 of their time not queued for a CPU (on a tree in
+// memory many wait long, for a lock or for a CPU that other work holds,
+// and that is no reason for more); while they wait, (wall - queued) / cpu
+// of them per CPU (the workers that would keep each CPU busy at the share
+// of a CPU a task used), rounded down, at most `most`: twice that where
+// the queue time of every task is known, since calls cost less CPU each
+// the more are in flight, and three quarters of it where it is not, since
+// then workers that a CPU cannot serve count as waiting, and only a count
+// below what they show comes down again when waiting stops. Either way
+// one per CPU again once it has. `now` until the figures are enough.
 unsigned workers_wanted(const worker_figures &f, unsigned cpus, unsigned most, unsigned now);
 
 // A worker, or the walk listing a directory itself, has finished a task
-// that took `wall_ns` on the clock and `cpu_ns` of its thread's time: the
-// figures and the count wanted follow, with workers called to the queued
-// work that more may take. Nothing changes while the count is fixed.
-void task_done(work_queue &q, const guard &held, std::uint64_t wall_ns, std::uint64_t cpu_ns);
+// that took `took`: the figures and the count wanted follow, with workers
+// called to the queued work that more may take. Nothing changes while the
+// count is fixed.
+void task_done(work_queue &q, const guard &held, const thread_times &took);
 
 // Whether the worker asking for a task is one more than the count wanted,
 // and is to wait instead.

@@ -1,6 +1,9 @@
 #include "platform/posix/worker_thread.h"
 
+#include <cstdlib>
 #include <thread>
+
+#include <fcntl.h>
 
 #include <sys/mman.h>
 #include <time.h>
@@ -46,17 +49,58 @@ std::uint64_t nanoseconds(const timespec &t)
 
 }  // namespace
 
-thread_times thread_times_now()
+int open_thread_clock()
+{
+#ifdef __linux__
+    return open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+#else
+    return -1;
+#endif
+}
+
+void close_thread_clock(int clock)
+{
+    if (clock >= 0)
+        close(clock);
+}
+
+thread_times thread_times_now(int clock)
 {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
-    thread_times now{nanoseconds(t), 0};
+    thread_times now{nanoseconds(t), 0, 0, false};
     now.cpu_ns = now.wall_ns;
 #ifdef CLOCK_THREAD_CPUTIME_ID
+    // Not the clock's first figure, which lags by the slice the thread
+    // is running in.
     if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0)
         now.cpu_ns = nanoseconds(t);
 #endif
+    // "on-CPU-ns queued-ns slices"
+    char text[96];
+    ssize_t got = clock >= 0 ? pread(clock, text, sizeof text - 1, 0) : -1;
+    if (got > 0) {
+        text[got] = '\0';
+        char *end = nullptr;
+        std::strtoull(text, &end, 10);
+        char *after = nullptr;
+        unsigned long long queued = std::strtoull(end, &after, 10);
+        if (end != text && after != end) {
+            now.queued_ns = queued;
+            now.queue_known = true;
+        }
+    }
     return now;
+}
+
+thread_times times_between(const thread_times &start, const thread_times &end)
+{
+    thread_times took{end.wall_ns - start.wall_ns, end.cpu_ns - start.cpu_ns, 0, false};
+    if (start.queue_known && end.queue_known) {
+        took.queued_ns = end.queued_ns - start.queued_ns;
+        took.queue_known = true;
+    }
+    return took;
 }
 
 unsigned usable_cpus()

@@ -44,11 +44,25 @@ bool start_thread_on_own_stack(worker_thread *thread, void *(*body)(void *), voi
 void join_worker_thread(worker_thread *worker);
 
 // The time on the clock and the CPU time of the calling thread, in
-// nanoseconds: what a worker's task took of each is the difference of two.
-// Where the host cannot tell a thread's CPU time, it is the clock's, as if
-// the thread never waited.
+// nanoseconds, and where the host tells it, the time it spent ready to run
+// but waiting for a CPU: what a worker's task took of each is the
+// difference of two. Where the host cannot tell a thread's CPU time, it is
+// the clock's, as if the thread never waited.
 struct thread_times {
     std::uint64_t wall_ns;
     std::uint64_t cpu_ns;
+    std::uint64_t queued_ns;
+    bool queue_known;
 };
-thread_times thread_times_now();
+
+// The calling thread's own window on its scheduling (Linux's
+// /proc/thread-self/schedstat), which it keeps open: a descriptor, or -1
+// where there is none to be had.
+int open_thread_clock();
+void close_thread_clock(int clock);
+
+// The calling thread's times, read through its `clock` where it has one.
+thread_times thread_times_now(int clock);
+
+// What a task took: the difference of its end and start.
+thread_times times_between(const thread_times &start, const thread_times &end);
