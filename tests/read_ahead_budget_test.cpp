@@ -90,6 +90,24 @@ TEST(read_ahead_budget, descriptors_stop_at_the_bound_and_lower_it_to_what_is_he
     EXPECT_FALSE(budget_open(b));
 }
 
+TEST(read_ahead_budget, descriptors_kept_for_children_count_until_they_are_closed)
+{
+    read_ahead_budget b;
+    budget_reset(b, 1 << 20, 2, fewest_listings);
+    budget_hold hold;
+    hold_listing(b, hold);
+    EXPECT_TRUE(keep_for_children(b, hold));
+    EXPECT_FALSE(keep_for_children(b, hold)) << "the hold has none left";
+    EXPECT_EQ(b.descriptors_held, 0u);
+    EXPECT_EQ(descriptors_in_use(b), 1u);
+    EXPECT_TRUE(take_descriptor(b, nullptr));
+    EXPECT_FALSE(take_descriptor(b, nullptr)) << "the kept one counts against the bound";
+    EXPECT_FALSE(room_to_list(b));
+    b.anchors_held -= 1;  // closed by the last child
+    EXPECT_TRUE(room_to_list(b));
+    EXPECT_TRUE(take_descriptor(b, nullptr));
+}
+
 TEST(read_ahead_budget, room_is_freed_once_a_quarter_of_the_listings_is_given_back)
 {
     read_ahead_budget b;

@@ -189,6 +189,15 @@ protected:
     std::string dos_root;
 };
 
+// The descriptors open below `limit`.
+unsigned open_descriptors(rlim_t limit)
+{
+    unsigned open = 0;
+    for (int fd = 0; static_cast<rlim_t>(fd) < limit; ++fd)
+        open += fcntl(fd, F_GETFD) != -1 ? 1 : 0;
+    return open;
+}
+
 }  // namespace
 
 TEST_F(read_ahead, every_setting_finds_what_the_walk_without_it_finds)
@@ -401,12 +410,18 @@ TEST_F(read_ahead, descriptors_stay_within_what_the_limit_on_open_files_leaves)
         open_file_limit limit(soft);
         ASSERT_TRUE(limit.ok);
         for (const setting &s : {setting{4, 512}, setting{16, 2}, setting{64, 512}}) {
+            read_ahead_configure(0, s.share);
+            unsigned before = open_descriptors(soft);
             EXPECT_EQ(walk_with(s), reference) << s.workers << " workers, limit " << soft;
             read_ahead_peaks peaks = read_ahead_peaks_now();
             EXPECT_GT(peaks.descriptors_bound, 0u);
             EXPECT_LE(peaks.descriptors_bound, soft - 10) << "room kept for the walk";
             EXPECT_LE(peaks.descriptors, peaks.descriptors_bound) << s.workers;
             EXPECT_GT(peaks.descriptors, 0u) << s.workers << ": nothing was read ahead";
+            // Once the workers are stopped, every descriptor they opened,
+            // kept for children or for their clocks, is closed.
+            read_ahead_configure(0, s.share);
+            EXPECT_EQ(open_descriptors(soft), before) << s.workers << " workers, limit " << soft;
         }
     }
 }

@@ -228,10 +228,11 @@ std::vector<subdirectory> subdirectories_of(const listed_directory &d)
     return below;
 }
 
-// Makes the listings of the first `count` of `below`, to be queued; fewer
-// when memory runs out.
-std::vector<listing_ref> make_children(const listed_directory &d,
-                                       const std::vector<subdirectory> &below, std::size_t count)
+// Makes the listings of the first `count` of `below`, to be queued, each
+// opened from `from` where there is one, otherwise from the anchor of `d`;
+// fewer when memory runs out.
+std::vector<listing_ref> make_children(const listed_directory &d, const std::vector<subdirectory> &below,
+                                       std::size_t count, const std::shared_ptr<anchor_directory> &from)
 {
     std::vector<listing_ref> made;
     try {
@@ -244,8 +245,8 @@ std::vector<listing_ref> make_children(const listed_directory &d,
             place.dos = d.place.dos;
             place.dos += name;
             place.dos += walk_separator;
-            place.anchor = d.place.anchor;
-            place.anchor_length = d.place.anchor_length;
+            place.anchor = from != nullptr ? from : d.place.anchor;
+            place.anchor_length = from != nullptr ? d.place.dos.size() : d.place.anchor_length;
             child->order.reserve(d.order.size() + 1);
             child->order = d.order;
             child->order.push_back(static_cast<std::uint32_t>(below[k].index));
@@ -285,18 +286,41 @@ std::size_t reserve_children(read_ahead_state &s, const guard &held, listed_dire
 // reading ahead and hands it to the search that waits for it.
 void finish(read_ahead_state &s, const listing_ref &d)
 {
-    close_directory(d->directory);
     d->entries.remove_unset_and(0);
     std::vector<subdirectory> below = subdirectories_of(*d);
+    // Its descriptor may stay open for its children, which then open
+    // theirs by one name each: by the whole path from the anchor, a file
+    // server is asked for every directory on the way. Any other is closed
+    // before the budget has it back.
+    bool may_keep = !below.empty() && d->directory.stream == nullptr && d->directory.fd >= 0;
+    if (!may_keep)
+        close_directory(d->directory);
     std::size_t reserved = 0;
     std::size_t count;
+    bool keep = false;
     {
         guard held(s.queue.lock);
-        give_back_descriptor(s, held, *d);
+        if (!may_keep)
+            give_back_descriptor(s, held, *d);
         charge(s, held, *d);
         count = reserve_children(s, held, *d, below, &reserved);
+        keep = may_keep && count > 0 && keep_for_children(s.budget, d->hold);
     }
-    std::vector<listing_ref> made = count > 0 ? make_children(*d, below, count)
+    std::shared_ptr<anchor_directory> from;
+    if (keep) {
+        try {
+            from = std::make_shared<anchor_directory>(d->directory.fd, &s.budget.anchors_held);
+            d->directory.fd = -1;
+        } catch (const std::bad_alloc &) {
+            close_directory(d->directory);
+            s.budget.anchors_held.fetch_sub(1, std::memory_order_relaxed);
+        }
+    } else if (may_keep) {
+        close_directory(d->directory);
+        guard held(s.queue.lock);
+        give_back_descriptor(s, held, *d);
+    }
+    std::vector<listing_ref> made = count > 0 ? make_children(*d, below, count, from)
                                               : std::vector<listing_ref>();
     guard held(s.queue.lock);
     s.budget.shell_bytes.fetch_sub(reserved, std::memory_order_relaxed);
@@ -615,7 +639,7 @@ void drop_children(read_ahead_state &s, const guard &held, listed_directory &d)
 bool holds_anything(read_ahead_state &s)
 {
     guard held = lock_for_walk(s.queue);
-    return s.budget.descriptors_held > 0 || bytes_held(s.budget) > 0 || s.queue.running > 0;
+    return descriptors_in_use(s.budget) > 0 || bytes_held(s.budget) > 0 || s.queue.running > 0;
 }
 
 void close_read_ahead(read_ahead_state &s, const guard &)

@@ -40,13 +40,24 @@
 #include "platform/posix/work_queue.h"
 
 // The directory that the paths of listings below it are resolved from: the
-// one a search by a full path opened. Closed with the last user.
+// one a search by a full path opened, or a listing read ahead whose
+// children open their directories from it, one name each, counted then in
+// `counted`. Closed with the last user.
 struct anchor_directory {
     directory_handle directory;
-    explicit anchor_directory(int descriptor) { directory.fd = descriptor; }
+    std::atomic<unsigned> *counted = nullptr;
+    explicit anchor_directory(int descriptor, std::atomic<unsigned> *in = nullptr) : counted(in)
+    {
+        directory.fd = descriptor;
+    }
     anchor_directory(const anchor_directory &) = delete;
     anchor_directory &operator=(const anchor_directory &) = delete;
-    ~anchor_directory() { close_directory(directory); }
+    ~anchor_directory()
+    {
+        close_directory(directory);
+        if (counted != nullptr)
+            counted->fetch_sub(1, std::memory_order_relaxed);
+    }
 };
 
 // Where a search's directory is: its DOS path up to its last separator,

@@ -53,9 +53,14 @@ std::size_t bytes_held(const read_ahead_budget &b)
 
 bool budget_open(const read_ahead_budget &b) { return b.bytes_bound > 0 && b.descriptors_bound > 0; }
 
+unsigned descriptors_in_use(const read_ahead_budget &b)
+{
+    return b.descriptors_held + b.anchors_held.load(std::memory_order_relaxed);
+}
+
 bool room_to_list(const read_ahead_budget &b)
 {
-    return b.listings_held < b.listings_bound && b.descriptors_held < b.descriptors_bound &&
+    return b.listings_held < b.listings_bound && descriptors_in_use(b) < b.descriptors_bound &&
            bytes_held(b) + start_room <= b.bytes_bound;
 }
 
@@ -66,7 +71,7 @@ bool bytes_fit(const read_ahead_budget &b, std::size_t more)
 
 bool room_freed(const read_ahead_budget &b)
 {
-    return b.descriptors_held < b.descriptors_bound && b.listings_held <= b.listings_bound / 4 * 3 &&
+    return descriptors_in_use(b) < b.descriptors_bound && b.listings_held <= b.listings_bound / 4 * 3 &&
            bytes_held(b) <= b.bytes_bound / 4 * 3;
 }
 
@@ -75,13 +80,14 @@ void note_peaks(read_ahead_budget &b)
     std::size_t bytes = bytes_held(b);
     if (bytes > b.peak_bytes)
         b.peak_bytes = bytes;
-    if (b.descriptors_held > b.peak_descriptors)
-        b.peak_descriptors = b.descriptors_held;
+    unsigned descriptors = descriptors_in_use(b);
+    if (descriptors > b.peak_descriptors)
+        b.peak_descriptors = descriptors;
 }
 
 bool take_descriptor(read_ahead_budget &b, budget_hold *hold)
 {
-    if (b.descriptors_held >= b.descriptors_bound)
+    if (descriptors_in_use(b) >= b.descriptors_bound)
         return false;
     ++b.descriptors_held;
     if (hold != nullptr)
@@ -99,6 +105,16 @@ bool give_back_descriptor(read_ahead_budget &b, budget_hold *hold)
     }
     --b.descriptors_held;
     return room_freed(b);
+}
+
+bool keep_for_children(read_ahead_budget &b, budget_hold &hold)
+{
+    if (!hold.descriptor)
+        return false;
+    hold.descriptor = false;
+    --b.descriptors_held;
+    b.anchors_held.fetch_add(1, std::memory_order_relaxed);
+    return true;
 }
 
 void hold_listing(read_ahead_budget &b, budget_hold &hold)
@@ -130,7 +146,8 @@ bool uncharge(read_ahead_budget &b, budget_hold &hold)
 
 void lower_descriptors_bound(read_ahead_budget &b)
 {
-    b.descriptors_bound = b.descriptors_held > 1 ? b.descriptors_held - 1 : 0;
+    unsigned held = descriptors_in_use(b);
+    b.descriptors_bound = held > 1 ? held - 1 : 0;
 }
 
 void halve_bytes_bound(read_ahead_budget &b) { b.bytes_bound /= 2; }

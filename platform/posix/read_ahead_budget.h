@@ -30,10 +30,13 @@ struct read_ahead_budget {
     std::size_t listing_bytes = 0;  // entries of listings read ahead and not taken
     unsigned listings_held = 0;     // those listings
     unsigned descriptors_held = 0;
-    // Bytes of the listings that are not their entries. The one field
-    // changed without the lock: a listing gives its part back when it is
-    // freed, on whatever thread that happens.
+    // Bytes of the listings that are not their entries, and descriptors
+    // kept open for the children of a listing to be opened from: the two
+    // fields changed without the lock, since a listing gives its part back
+    // when it is freed, on whatever thread that happens. Counted in the
+    // descriptors held.
     std::atomic<std::size_t> shell_bytes{0};
+    std::atomic<unsigned> anchors_held{0};
     std::size_t peak_bytes = 0;
     unsigned peak_descriptors = 0;
 };
@@ -90,6 +93,14 @@ bool take_descriptor(read_ahead_budget &b, budget_hold *hold);
 // Gives the descriptor back (that of `hold`, or one taken for a moment
 // with a null hold). True when room was freed.
 bool give_back_descriptor(read_ahead_budget &b, budget_hold *hold);
+
+// The descriptor of `hold` stays open for its listing's children to be
+// opened from, counted in anchors_held until that closes it; false, with
+// nothing changed, when the hold has none.
+bool keep_for_children(read_ahead_budget &b, budget_hold &hold);
+
+// The descriptors held, those kept for children with them.
+unsigned descriptors_in_use(const read_ahead_budget &b);
 
 // Counts the listing's entries as `bytes`; false when they took more than
 // the bound allows, or would at their next growth (a buffer grows by
