@@ -15,6 +15,10 @@
 // - Every other function of the read-ahead is called without the lock and
 //   takes it itself, for moments around its own updates: it lists, reads
 //   status and joins threads between those moments, never with the lock.
+//   The one host call that may come with the lock held is the close of a
+//   directory kept open for its children (listing_ahead.h), when the last
+//   of them is freed under it: quick on a local disk and through FUSE,
+//   though an SMB share may take a round trip to close a directory.
 // - The budget's functions (read_ahead_budget.h) know of no lock: the
 //   shared budget is passed to them only by a function holding it.
 // Between the moments a thread touches only what it has claimed under the
