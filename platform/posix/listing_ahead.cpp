@@ -293,15 +293,11 @@ void finish(read_ahead_state &s, const listing_ref &d)
     // server is asked for every directory on the way. Any other is closed
     // before the budget has it back.
     bool may_keep = !below.empty() && d->directory.stream == nullptr && d->directory.fd >= 0;
-    if (!may_keep)
-        close_directory(d->directory);
     std::size_t reserved = 0;
     std::size_t count;
     bool keep = false;
     {
         guard held(s.queue.lock);
-        if (!may_keep)
-            give_back_descriptor(s, held, *d);
         charge(s, held, *d);
         count = reserve_children(s, held, *d, below, &reserved);
         keep = may_keep && count > 0 && keep_for_children(s.budget, d->hold);
@@ -312,17 +308,14 @@ void finish(read_ahead_state &s, const listing_ref &d)
             from = std::make_shared<anchor_directory>(d->directory.fd, &s.budget.anchors_held);
             d->directory.fd = -1;
         } catch (const std::bad_alloc &) {
-            close_directory(d->directory);
             s.budget.anchors_held.fetch_sub(1, std::memory_order_relaxed);
         }
-    } else if (may_keep) {
-        close_directory(d->directory);
-        guard held(s.queue.lock);
-        give_back_descriptor(s, held, *d);
     }
+    close_directory(d->directory);  // unless the children have it
     std::vector<listing_ref> made = count > 0 ? make_children(*d, below, count, from)
                                               : std::vector<listing_ref>();
     guard held(s.queue.lock);
+    give_back_descriptor(s, held, *d);  // none where kept for the children
     s.budget.shell_bytes.fetch_sub(reserved, std::memory_order_relaxed);
     if (d->owner == listing_owner::nobody) {
         made.clear();
