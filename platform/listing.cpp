@@ -87,9 +87,9 @@ bool listing_buffer::add(const char *name, std::uint8_t attribute, std::uint16_t
     return true;
 }
 
-bool listing_buffer::add_name(const char *name)
+bool listing_buffer::add_name(const char *name, std::uint8_t guessed)
 {
-    if (!add(name, 0, 0, 0, 0))
+    if (!add(name, guessed, 0, 0, 0))
         return false;
     entries_.back().filled = false;
     return true;

@@ -58,7 +58,9 @@ public:
              std::int64_t size);
     // A name whose attribute, date, time and size are filled in later by
     // set, so that the names can be sorted while their status is read.
-    bool add_name(const char *name);
+    // Until then its attribute is `guessed`: what the host's listing told
+    // of its kind, if anything.
+    bool add_name(const char *name, std::uint8_t guessed = 0);
     // Fills in entry `i`. Buffers whose entries are distinct may be set from
     // several threads at once, each its own entries.
     void set(std::size_t i, std::uint8_t attribute, std::uint16_t date, std::uint16_t time,

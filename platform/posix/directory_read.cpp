@@ -59,8 +59,8 @@ bool is_host_root(int directory)
 namespace {
 
 // Adds `name` to `out` unless it is left out; false when `out` cannot grow.
-bool add_if_kept(const char *name, const char *pattern, bool every, bool at_host_root,
-                 listing_buffer &out)
+bool add_if_kept(const char *name, std::uint8_t guessed, const char *pattern, bool every,
+                 bool at_host_root, listing_buffer &out)
 {
     if (at_host_root && is_dot_entry(name))
         return true;
@@ -70,7 +70,7 @@ bool add_if_kept(const char *name, const char *pattern, bool every, bool at_host
     }
     if (!every && !name_matches(pattern, name))
         return true;
-    return out.add_name(name);
+    return out.add_name(name, guessed);
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ void close_directory(directory_handle &directory)
 // getdents64 rather than readdir: no stream to allocate, and the descriptor
 // stays the caller's alone.
 names_read read_some_names(directory_handle &directory, const char *pattern, bool at_host_root,
-                           listing_buffer &out, entries_block &block, int *error)
+                           listing_buffer &out, entries_block &block, bool *kinds_known, int *error)
 {
     static_assert(alignof(entries_block) >= alignof(dirent64), "entries_block holds dirent64");
     bool every = matches_every_name(pattern);
@@ -104,7 +104,10 @@ names_read read_some_names(directory_handle &directory, const char *pattern, boo
     for (ssize_t at = 0; at < got;) {
         const dirent64 *entry = reinterpret_cast<const dirent64 *>(block.bytes + at);
         at += entry->d_reclen;
-        if (!add_if_kept(entry->d_name, pattern, every, at_host_root, out)) {
+        if (entry->d_type == DT_UNKNOWN)
+            *kinds_known = false;
+        std::uint8_t guessed = entry->d_type == DT_DIR ? attr_directory : 0;
+        if (!add_if_kept(entry->d_name, guessed, pattern, every, at_host_root, out)) {
             *error = ENOMEM;
             return names_read::failed;
         }
@@ -119,8 +122,9 @@ names_read read_some_names(directory_handle &directory, const char *pattern, boo
 // takes 24 bytes there at the least), so that a listing grows by the same
 // steps whichever way it is read.
 names_read read_some_names(directory_handle &directory, const char *pattern, bool at_host_root,
-                           listing_buffer &out, entries_block &, int *error)
+                           listing_buffer &out, entries_block &, bool *kinds_known, int *error)
 {
+    *kinds_known = false;  // d_type is no part of POSIX
     constexpr std::size_t names_per_read = sizeof(entries_block::bytes) / 24;
     if (directory.stream == nullptr) {
         directory.stream = fdopendir(directory.fd);
@@ -139,7 +143,7 @@ names_read read_some_names(directory_handle &directory, const char *pattern, boo
             *error = errno;
             return names_read::failed;
         }
-        if (!add_if_kept(entry->d_name, pattern, every, at_host_root, out)) {
+        if (!add_if_kept(entry->d_name, 0, pattern, every, at_host_root, out)) {
             *error = ENOMEM;
             return names_read::failed;
         }
@@ -153,8 +157,9 @@ bool read_names(directory_handle &directory, const char *pattern, listing_buffer
                 entries_block &block, int *error)
 {
     bool at_root = is_host_root(directory.fd);
+    bool kinds_known = true;
     for (;;) {
-        names_read step = read_some_names(directory, pattern, at_root, out, block, error);
+        names_read step = read_some_names(directory, pattern, at_root, out, block, &kinds_known, error);
         if (step != names_read::more)
             return step == names_read::end;
     }

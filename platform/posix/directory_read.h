@@ -32,12 +32,14 @@ enum class names_read { more, end, failed };
 
 // Adds, each with add_name, the names of one read's worth of entries of the
 // directory open as `directory` that `pattern` matches ("." and ".." are left
-// out where `at_host_root`). `end` once the directory is read to its end;
-// `failed`, with the host's code in `*error` (ENOMEM when the buffer cannot
-// grow), when it cannot be. The descriptor's read position moves on; it
-// stays usable for lookups relative to it.
+// out where `at_host_root`), each guessed a directory where the host's
+// listing says it is one; `*kinds_known` is made false when the listing
+// did not tell the kind of every name. `end` once the directory is read to
+// its end; `failed`, with the host's code in `*error` (ENOMEM when the
+// buffer cannot grow), when it cannot be. The descriptor's read position
+// moves on; it stays usable for lookups relative to it.
 names_read read_some_names(directory_handle &directory, const char *pattern, bool at_host_root,
-                           listing_buffer &out, entries_block &block, int *error);
+                           listing_buffer &out, entries_block &block, bool *kinds_known, int *error);
 
 // The same to the directory's end; false, with `*error`, as above.
 bool read_names(directory_handle &directory, const char *pattern, listing_buffer &out, entries_block &block,

@@ -281,58 +281,106 @@ std::size_t reserve_children(read_ahead_state &s, const guard &held, listed_dire
     return count;
 }
 
-// Every share of `d` is in, and its entries are this thread's: drops what
-// could not be read, closes its descriptor, queues its subdirectories for
-// reading ahead and hands it to the search that waits for it.
-void finish(read_ahead_state &s, const listing_ref &d)
-{
-    d->entries.remove_unset_and(0);
-    std::vector<subdirectory> below = subdirectories_of(*d);
-    // Its descriptor may stay open for its children, which then open
-    // theirs by one name each: by the whole path from the anchor, a file
-    // server is asked for every directory on the way. Any other is closed
-    // before the budget has it back.
-    bool may_keep = !below.empty() && d->directory.stream == nullptr && d->directory.fd >= 0;
+// The listings of the subdirectories of a listing, made before they are
+// queued: their room reserved, and the listing's descriptor where they
+// open theirs from it.
+struct children_made {
+    std::vector<listing_ref> listings;
     std::size_t reserved = 0;
-    std::size_t count;
-    bool keep = false;
-    {
-        guard held(s.queue.lock);
-        charge(s, held, *d);
-        count = reserve_children(s, held, *d, below, &reserved);
-        keep = may_keep && count > 0 && keep_for_children(s.budget, d->hold);
-    }
-    std::shared_ptr<anchor_directory> from;
-    if (keep) {
+    std::shared_ptr<anchor_directory> anchor;
+};
+
+// Makes the listings of the subdirectories of `d` that the walk will
+// search, as its entries' attributes say, as many as the bounds allow. Its
+// descriptor is kept for them where it may be, which opens each by one
+// name: by the whole path from the search's anchor, a file server is asked
+// for every directory on the way.
+children_made make_children_of(read_ahead_state &s, listed_directory &d)
+{
+    children_made made;
+    std::vector<subdirectory> below = subdirectories_of(d);
+    if (!below.empty() && d.directory.stream == nullptr && d.directory.fd >= 0) {
         try {
-            from = std::make_shared<anchor_directory>(d->directory.fd, &s.budget.anchors_held);
-            d->directory.fd = -1;
+            made.anchor = std::make_shared<anchor_directory>(-1);
         } catch (const std::bad_alloc &) {
-            s.budget.anchors_held.fetch_sub(1, std::memory_order_relaxed);
         }
     }
-    close_directory(d->directory);  // unless the children have it
-    std::vector<listing_ref> made = count > 0 ? make_children(*d, below, count, from)
-                                              : std::vector<listing_ref>();
-    guard held(s.queue.lock);
-    give_back_descriptor(s, held, *d);  // none where kept for the children
-    s.budget.shell_bytes.fetch_sub(reserved, std::memory_order_relaxed);
-    if (d->owner == listing_owner::nobody) {
-        made.clear();
-        d->entries = listing_buffer();
-        fail(s, held, *d);
+    std::size_t count;
+    {
+        guard held(s.queue.lock);
+        charge(s, held, d);
+        count = reserve_children(s, held, d, below, &made.reserved);
+        if (made.anchor != nullptr && count > 0 && keep_for_children(s.budget, d.hold)) {
+            made.anchor->directory.fd = d.directory.fd;
+            made.anchor->counted = &s.budget.anchors_held;
+            d.directory.fd = -1;
+        }
+    }
+    if (made.anchor != nullptr && made.anchor->directory.fd < 0)
+        made.anchor.reset();
+    if (count > 0)
+        made.listings = make_children(d, below, count, made.anchor);
+    return made;
+}
+
+// Queues the children made of `d`, unless nobody wants it any more, and
+// gives back the room reserved for them.
+void queue_children(read_ahead_state &s, const guard &held, listed_directory &d, children_made &made)
+{
+    s.budget.shell_bytes.fetch_sub(made.reserved, std::memory_order_relaxed);
+    made.reserved = 0;
+    if (d.owner == listing_owner::nobody) {
+        made.listings.clear();
         return;
     }
-    for (listing_ref &child : made) {
+    for (listing_ref &child : made.listings) {
         child->shell = shell_estimate(child->place.dos.size(), child->order.size() - 1);
         s.budget.shell_bytes.fetch_add(child->shell, std::memory_order_relaxed);
-        d->children.push_back(child);
+        d.children.push_back(child);
         // Should the queue not grow (room was made for it, but others may
         // have taken it), the child stays unqueued, and the walk lists it.
         push_task(s.queue.to_list, child);
         call_worker(s.queue, held);
     }
     note_peaks(s.budget);
+}
+
+// The names of `d` are in and sorted, each with the kind the host listed,
+// and its status calls still to come: its children are queued now. Its
+// descriptor, where they keep it, stays open for those calls till it is
+// finished.
+void queue_children_early(read_ahead_state &s, const listing_ref &d)
+{
+    children_made made = make_children_of(s, *d);
+    if (made.anchor != nullptr)
+        d->status_from = made.anchor->directory.fd;
+    d->kept = std::move(made.anchor);
+    d->children_queued = true;
+    guard held(s.queue.lock);
+    queue_children(s, held, *d, made);
+}
+
+// Every share of `d` is in, and its entries are this thread's: drops what
+// could not be read, closes its descriptor, queues its subdirectories for
+// reading ahead (unless they were queued early) and hands it to the search
+// that waits for it.
+void finish(read_ahead_state &s, const listing_ref &d)
+{
+    d->entries.remove_unset_and(0);
+    children_made made;
+    if (!d->children_queued)
+        made = make_children_of(s, *d);
+    d->kept.reset();
+    close_directory(d->directory);  // unless the children have it
+    guard held(s.queue.lock);
+    charge(s, held, *d);
+    give_back_descriptor(s, held, *d);  // none where kept for the children
+    queue_children(s, held, *d, made);
+    if (d->owner == listing_owner::nobody) {
+        d->entries = listing_buffer();
+        fail(s, held, *d);
+        return;
+    }
     d->state = listing_state::ready;
     progress_made(s.queue, held, d.get());
 }
@@ -360,9 +408,11 @@ void list_ahead(read_ahead_state &s, const listing_ref &d, entries_block &block)
     d->directory.fd = fd;
     d->status_from = fd;
     bool at_root = is_host_root(fd);
+    bool kinds_known = true;
     for (;;) {
         int error = 0;
-        names_read step = read_some_names(d->directory, "*.*", at_root, d->entries, block, &error);
+        names_read step =
+            read_some_names(d->directory, "*.*", at_root, d->entries, block, &kinds_known, &error);
         // Within its start room, whose doubling the room holds, a listing
         // goes on without the lock.
         if (step == names_read::more && d->entries.bytes() <= start_room / 2)
@@ -383,6 +433,8 @@ void list_ahead(read_ahead_state &s, const listing_ref &d, entries_block &block)
             break;
     }
     d->entries.sort();
+    if (kinds_known)
+        queue_children_early(s, d);
     read_status_and_finish(s, d, true);
 }
 

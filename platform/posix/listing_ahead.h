@@ -1,15 +1,21 @@
 // The listings read ahead: each directory the walk is expected to search,
 // listed by a worker before the search asks for it, its status calls
 // shared out among the workers when it is big, and its own subdirectories
-// queued once it is complete. The rule of the walk that the guess follows
-// is in predicted_child alone.
+// queued. The rule of the walk that the guess follows is in
+// predicted_child alone.
 //
 // A listing's life cycle (`state`, with every change made under the lock):
 //
 //   queued --claimed by a worker--> listing --names in--> sharing
-//   sharing --last share read--> ready          (its children queued)
+//   sharing --last share read--> ready
 //   listing or sharing --out of bounds, a host error, dropped--> failed
 //   listed by the walk itself: sharing --> ready
+//
+// Its subdirectories are queued once it is ready, or, for a listing read
+// ahead where the host lists the kind of every name, as soon as its names
+// are in: on a file server their listings then go out beside its status
+// calls rather than after the last of them. A kind listed that its status
+// belies only costs time: the walk enters what the statuses say.
 //
 // and who wants it (`owner`): the read-ahead, which counts it in its
 // budget; the walk, once a search has taken it or listed it itself, which
@@ -92,6 +98,10 @@ struct listed_directory {
     directory_handle directory;  // a worker's, read ahead; closed when finished
     int status_from = -1;        // what its status is read relative to
     listing_buffer entries;
+    // Children queued as soon as its names were in, by the kinds the host
+    // listed, and its descriptor, kept for them, held till it is finished.
+    bool children_queued = false;
+    std::shared_ptr<anchor_directory> kept;
 
     ~listed_directory();
 };
