@@ -355,7 +355,8 @@ void queue_children_early(read_ahead_state &s, const listing_ref &d)
     if (made.anchor != nullptr)
         d->status_from = made.anchor->directory.fd;
     d->kept = std::move(made.anchor);
-    d->children_queued = true;
+    // With no room for any now, it tries again once it is finished.
+    d->children_queued = !made.listings.empty();
     guard held(s.queue.lock);
     queue_children(s, held, *d, made);
 }
