@@ -352,9 +352,7 @@ void queue_children(read_ahead_state &s, const guard &held, listed_directory &d,
 void queue_children_early(read_ahead_state &s, const listing_ref &d)
 {
     children_made made = make_children_of(s, *d);
-    if (made.anchor != nullptr)
-        d->status_from = made.anchor->directory.fd;
-    d->kept = std::move(made.anchor);
+    d->kept = std::move(made.anchor);  // status_from is its descriptor
     // With no room for any now, it tries again once it is finished.
     d->children_queued = !made.listings.empty();
     guard held(s.queue.lock);
