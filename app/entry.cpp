@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "platform/platform.h"
 #include "report/output.h"
 #include "report/report.h"
 #include "report/settings.h"
@@ -15,9 +16,12 @@ void reset_run()
     reset_report();
 }
 
+// The report goes out before the host's threads are waited for: a worker
+// may be in a slow host call still.
 int finish(int status)
 {
     finish_output();
+    end_searches();
     return status;
 }
 

@@ -108,6 +108,12 @@ bool names_are_utf8();
 // tests, a search left open when another is enough) does.
 void find_close(search_record *record);
 
+// The walk is over: whatever the host prepared for searches that never
+// came is let go, and none of the host's own threads is left running once
+// this returns, since what they read (the time zone, the listings) goes
+// with the program's end. A search opened afterwards starts afresh.
+void end_searches();
+
 // Get Current Default Drive: 0 for A, 1 for B, 2 for C, ...
 int current_drive();
 

@@ -254,6 +254,37 @@ TEST_F(read_ahead, a_walk_left_halfway_and_searches_by_other_paths_still_find_it
     }
 }
 
+TEST_F(read_ahead, the_walks_end_leaves_no_worker_running_and_the_next_walk_finds_the_same)
+{
+    make_tree();
+    make_fan_out("FAN", 15, 2);
+    std::vector<std::string> reference = walk_with(settings[0]);
+    for (const setting &s : settings) {
+        if (s.workers <= 1)
+            continue;
+        read_ahead_configure(s.workers, s.share);
+        // The root listed, A entered and left, the search closed: what was
+        // queued below it, some of it at a worker now, nobody wants.
+        search_record top{};
+        ASSERT_TRUE(find_first((dos_root + "\\*.*").c_str(), all_but_volume, &top));
+        while (std::strcmp(top.name, "A") != 0)
+            ASSERT_TRUE(find_next(&top));
+        search_record inner{};
+        ASSERT_TRUE(find_first((dos_root + "\\A\\*.*").c_str(), all_but_volume, &inner));
+        find_close(&inner);
+        find_close(&top);
+        EXPECT_GT(read_ahead_peaks_now().threads, 0u) << s.workers;
+        end_searches();
+        EXPECT_EQ(read_ahead_workers_running(), 0u) << s.workers << " workers";
+        // The workers start again as the next walk's work comes.
+        std::vector<std::string> seen;
+        walk(dos_root, seen);
+        EXPECT_EQ(seen, reference) << s.workers << " workers";
+        end_searches();
+        EXPECT_EQ(read_ahead_workers_running(), 0u) << s.workers << " workers";
+    }
+}
+
 TEST_F(read_ahead, a_walk_in_another_order_and_by_other_patterns_than_foreseen_finds_the_same)
 {
     make_tree();

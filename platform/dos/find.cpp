@@ -107,6 +107,9 @@ bool find_next(search_record *record)
 
 void find_close(search_record *record) { end_search(record, 0); }
 
+// DOS has no threads: nothing runs beside the walk.
+void end_searches() {}
+
 void search_error_text(int error, char *out, std::size_t size) { dos_error_text(error, out, size); }
 
 // DOS names are in the machine's code page.

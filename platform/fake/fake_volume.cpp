@@ -345,6 +345,8 @@ void find_close(search_record *record)
     record->handle = 0;
 }
 
+void end_searches() {}
+
 int current_drive() { return drive_now; }
 
 directory_status current_directory(int drive, char *out, std::size_t size, std::size_t *length)

@@ -165,9 +165,12 @@ bool read_names(directory_handle &directory, const char *pattern, listing_buffer
     }
 }
 
-void read_status(int directory, listing_buffer &entries, std::size_t first, std::size_t last)
+void read_status(int directory, listing_buffer &entries, std::size_t first, std::size_t last,
+                 const std::atomic<bool> *abandoned)
 {
     for (std::size_t i = first; i < last; ++i) {
+        if (abandoned != nullptr && abandoned->load(std::memory_order_relaxed))
+            return;
         struct stat status;
         if (fstatat(directory, entries.name(i), &status, AT_SYMLINK_NOFOLLOW) != 0) {
             // Only ENOENT says the entry is gone; with any other failure

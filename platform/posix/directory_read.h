@@ -3,6 +3,7 @@
 // any range of them.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 
 #include <dirent.h>
@@ -51,8 +52,11 @@ bool is_host_root(int directory);
 // Fills in entries `first` to `last` (excluded) from their status relative
 // to `directory`, links not followed. An entry gone since its name was read
 // (ENOENT) stays unset; one whose status the host failed to give for any
-// other reason is lost, with search_error of the host's code.
-void read_status(int directory, listing_buffer &entries, std::size_t first, std::size_t last);
+// other reason is lost, with search_error of the host's code. Stops before
+// the next call once `*abandoned` is set, the rest left unset: nobody wants
+// them any more.
+void read_status(int directory, listing_buffer &entries, std::size_t first, std::size_t last,
+                 const std::atomic<bool> *abandoned = nullptr);
 
 // What a search record says of a directory that could not be listed for
 // the host's `host_error`: its search_ code where it is not there, is no

@@ -41,3 +41,5 @@ void find_close(search_record *record)
     close_search(record->handle);
     record->handle = 0;
 }
+
+void end_searches() { stop_reading_ahead(); }

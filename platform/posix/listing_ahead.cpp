@@ -58,6 +58,7 @@ bool charge(read_ahead_state &s, const guard &, listed_directory &d, std::size_t
 void drop(read_ahead_state &s, const guard &held, listed_directory &d)
 {
     d.owner = listing_owner::nobody;
+    d.unwanted.store(true, std::memory_order_relaxed);
     if (d.state == listing_state::queued || d.state == listing_state::ready ||
         d.state == listing_state::failed) {
         uncharge(s, held, d);
@@ -143,7 +144,7 @@ bool read_share(read_ahead_state &s, const listing_ref &d, const share_claim &cl
     if (!claim.skip) {
         int fd = d->status_from;
         int own = claim.own ? openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-        read_status(own >= 0 ? own : fd, d->entries, claim.first, claim.last);
+        read_status(own >= 0 ? own : fd, d->entries, claim.first, claim.last, &d->unwanted);
         if (own >= 0)
             close(own);
     }
@@ -183,7 +184,7 @@ void read_status_and_finish(read_ahead_state &s, const listing_ref &d, bool may_
     // share_size changes only while no worker runs.
     d->share_size = share_for(s.share_size, s.queue.waiting.load(std::memory_order_relaxed));
     if (d->entries.size() <= d->share_size) {
-        read_status(d->status_from, d->entries, 0, d->entries.size());
+        read_status(d->status_from, d->entries, 0, d->entries.size(), &d->unwanted);
         finish(s, d);
         return;
     }
@@ -413,8 +414,9 @@ void list_ahead(read_ahead_state &s, const listing_ref &d, entries_block &block)
         names_read step =
             read_some_names(d->directory, "*.*", at_root, d->entries, block, &kinds_known, &error);
         // Within its start room, whose doubling the room holds, a listing
-        // goes on without the lock.
-        if (step == names_read::more && d->entries.bytes() <= start_room / 2)
+        // goes on without the lock, unless nobody wants it any more.
+        if (step == names_read::more && d->entries.bytes() <= start_room / 2 &&
+            !d->unwanted.load(std::memory_order_relaxed))
             continue;
         if (step == names_read::end && d->entries.bytes() <= start_room)
             break;

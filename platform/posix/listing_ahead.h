@@ -33,6 +33,7 @@
 // any thread working on it, and freed with the last of them.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -87,6 +88,11 @@ struct listed_directory {
     // Guarded by the lock.
     listing_state state = listing_state::queued;
     listing_owner owner = listing_owner::read_ahead;
+    // Set with the lock once the owner is nobody, and read without it by
+    // the thread at its status calls or its names, which then stop before
+    // their next host call: on a file server a dropped big directory would
+    // otherwise keep a worker at it for thousands of round trips.
+    std::atomic<bool> unwanted{false};
     budget_hold hold;
     std::size_t shares = 0;
     std::size_t next_share = 0;

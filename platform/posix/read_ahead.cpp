@@ -259,6 +259,28 @@ void close_search(int handle)
     }
 }
 
+void stop_reading_ahead()
+{
+    if (alone)
+        return;
+    read_ahead_state &s = read_ahead();
+    {
+        guard held = lock_for_walk(s.queue);
+        for (open_search_entry &open : open_searches) {
+            if (open.listing != nullptr)
+                drop_children(s, held, *open.listing);
+        }
+    }
+    stop_read_ahead(s);
+    // Every listing still queued is a dropped one: freed here, outside the
+    // lock, with the descriptors its references keep open.
+    std::vector<listing_ref> queued;
+    {
+        guard held = lock_for_walk(s.queue);
+        queued.swap(s.queue.to_list);
+    }
+}
+
 void read_ahead_configure(unsigned workers, std::size_t segment) { configure({workers, true}, segment); }
 
 void read_ahead_configure_adapting(unsigned cpus, std::size_t segment) { configure({cpus, false}, segment); }
@@ -282,6 +304,13 @@ read_ahead_peaks read_ahead_peaks_now()
 }
 
 read_ahead_counts read_ahead_counts_now() { return counts; }
+
+unsigned read_ahead_workers_running()
+{
+    work_queue &q = read_ahead().queue;
+    guard held(q.lock);
+    return q.running;
+}
 
 void read_ahead_settle()
 {

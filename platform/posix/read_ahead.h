@@ -34,6 +34,11 @@ int open_search(const char *pattern, std::uint8_t mask, int *error);
 // end): what was read ahead below it and not taken is dropped.
 void close_search(int handle);
 
+// The walk is over: what was read ahead and not taken is dropped, a worker
+// at a listing stops before its next host call, and every worker has ended
+// when this returns. The next search starts them again as work comes.
+void stop_reading_ahead();
+
 // At most `workers` worker threads, started only as work comes (0 or 1: no
 // read-ahead), and `segment` entries of a big directory per share of its
 // status calls. Otherwise set once from MORVELIS_THREADS, or the CPUs the
@@ -80,6 +85,10 @@ struct read_ahead_counts {
     std::size_t entries_here;
 };
 read_ahead_counts read_ahead_counts_now();
+
+// For the tests: how many worker threads there are now, started and not
+// yet joined.
+unsigned read_ahead_workers_running();
 
 // For the tests: waits until no worker has anything more it could do, so
 // that all the read-ahead can prepare for the walk's next search is ready.

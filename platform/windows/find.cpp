@@ -149,3 +149,6 @@ void find_close(search_record *record)
     listing_close(record->handle);
     record->handle = 0;
 }
+
+// Every search is made on the walk's thread: nothing runs beside it.
+void end_searches() {}
