@@ -4,7 +4,7 @@
  * statfs), and counts the calls.  It stands in for a file server's round
  * trips in the benchmark (bench/README.md).
  *
- *   slowfs [-o delay=US,stats=FILE,timeout=S] [fuse options] SOURCE MOUNTPOINT
+ *   slowfs [-o delay=US,stats=FILE,timeout=S,fail=PATH] [fuse options] SOURCE MOUNTPOINT
  *
  *   delay=US    microseconds to wait on each call (default 1000)
  *   stats=FILE  where SIGUSR1 writes the counts since the last SIGUSR1 (or
@@ -15,6 +15,9 @@
  *   trace=FILE  also one line per call in FILE: its start and end in
  *               microseconds since the mount, its kind and the caller's
  *               thread id, to see when the calls went out
+ *   fail=PATH   getattr of PATH (as "./DIR/NAME" below SOURCE) answers EIO
+ *               while its lookup still answers: a server that fails one
+ *               status call, for the hostile trees
  *
  * With fuse's own -o max_threads=N (default here 256) and -o clone_fd, up
  * to N calls are served at once, each in its own thread, all of them
@@ -61,13 +64,15 @@ static struct {
     double timeout;
     char *source;
     char *trace;
-} opt = {1000, NULL, 0.0, NULL, NULL};
+    char *fail;
+} opt = {1000, NULL, 0.0, NULL, NULL, NULL};
 
 static const struct fuse_opt opt_spec[] = {
     {"delay=%u", offsetof(__typeof__(opt), delay_us), 0},
     {"stats=%s", offsetof(__typeof__(opt), stats), 0},
     {"timeout=%lf", offsetof(__typeof__(opt), timeout), 0},
     {"trace=%s", offsetof(__typeof__(opt), trace), 0},
+    {"fail=%s", offsetof(__typeof__(opt), fail), 0},
     FUSE_OPT_END};
 
 /* --- counting ------------------------------------------------------------ */
@@ -347,8 +352,13 @@ static void sf_getattr(fuse_req_t req, fuse_ino_t ino, struct fuse_file_info *fi
     (void)fi;
     uint64_t start = call_begin(req, OP_GETATTR);
     struct stat st;
-    int ok = fstatat(source_fd, node_of(ino)->path, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    const char *path = node_of(ino)->path;
+    int ok = fstatat(source_fd, path, &st, AT_SYMLINK_NOFOLLOW) == 0;
     int err = errno;
+    if (opt.fail && strcmp(path, opt.fail) == 0) {
+        ok = 0;
+        err = EIO;
+    }
     call_end(start);
     if (ok)
         fuse_reply_attr(req, &st, opt.timeout);
@@ -552,7 +562,7 @@ int main(int argc, char *argv[])
     if (fuse_parse_cmdline(&args, &cmd) != 0)
         return 1;
     if (cmd.show_help || !opt.source || !cmd.mountpoint) {
-        printf("usage: %s [-o delay=US,stats=FILE,timeout=S] [options] SOURCE MOUNTPOINT\n\n",
+        printf("usage: %s [-o delay=US,stats=FILE,timeout=S,fail=PATH] [options] SOURCE MOUNTPOINT\n\n",
                argv[0]);
         fuse_cmdline_help();
         fuse_lowlevel_help();

@@ -952,6 +952,56 @@ injected_faults() {
 }
 # ---- Injected faults: end -------------------------------------------------
 
+# A worker still at a listing nobody wants when the walk ends: through
+# slowfs (bench/slowfs.c), whose getattr of p/b fails while its lookup
+# answers, p is read ahead, its subdirectory b queued by the kind p's
+# listing gave and listed by a worker; then p's own status call of b fails,
+# b is lost, and the walk never asks for it. The walk ends while that worker
+# is at b's 500 status calls, 1 ms each. Once without strace at the default
+# count of workers, once with two and the process's exit held 2 s by
+# strace, time a worker still running would spend reading what the exit
+# has destroyed (the sanitizer build says so, and hung without the delay):
+# both give the report, the status and the one line of standard error of
+# expected/worker-at-exit.
+worker_at_exit() {
+    if [ "$(id -u)" != 0 ] || [ ! -c /dev/fuse ]; then
+        skip worker-at-exit "mounting slowfs needs root and /dev/fuse"
+        return
+    fi
+    if ! command -v gcc >/dev/null || ! command -v fusermount3 >/dev/null || ! pkg-config --exists fuse3 2>/dev/null; then
+        skip worker-at-exit "slowfs needs gcc, fuse3 and libfuse3-dev (apt-get install gcc fuse3 libfuse3-dev pkg-config)"
+        return
+    fi
+    if ! strace -f -qq -o /dev/null true 2>/dev/null; then
+        skip worker-at-exit "strace cannot trace here (apt-get install strace, and ptrace allowed)"
+        return
+    fi
+    # shellcheck disable=SC2046
+    gcc -std=gnu11 -O2 -pthread -o "$root/slowfs" "$here/../../bench/slowfs.c" $(pkg-config --cflags --libs fuse3)
+    local i
+    for i in $(seq 100); do file "exit-src/a/y$i" "1988-08-01 10:00:00" "$i"; done
+    for i in $(seq 500); do file "exit-src/p/b/x$i" "1988-08-01 10:00:00" 1; done
+    file exit-src/p/f "1988-08-01 10:00:00" 7
+    mkdir "$root/exit"
+    "$root/slowfs" -f -o ro,delay=1000,fail=./p/b "$root/exit-src" "$root/exit" 2>"$root/slowfs.log" &
+    background=$!
+    for i in $(seq 500); do mountpoint -q "$root/exit" && break; sleep 0.01; done
+    if ! mountpoint -q "$root/exit"; then
+        fail worker-at-exit "slowfs did not mount: $(head -c 300 "$root/slowfs.log")"
+        return
+    fi
+    local out=$root/exit.out
+    # A zone with changes, whose table exit frees.
+    run_program "$out" "$root" env -u MORVELIS_THREADS TZ=Europe/Berlin -- "$dos_root\\exit"
+    compare worker-at-exit "$out" worker-at-exit
+    # LeakSanitizer cannot run under ptrace.
+    run_program "$out" "$root" env MORVELIS_THREADS=2 TZ=Europe/Berlin ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        strace -f -qq -o /dev/null -e trace=exit_group -e inject=exit_group:delay_enter=2s -- "$dos_root\\exit"
+    compare worker-at-exit "$out" worker-at-exit-delayed
+    fusermount3 -u "$root/exit"
+    stop_process background
+}
+
 # The table's trees in their order, each in a case of its own, then the
 # cases that are procedures.
 trees=()
@@ -963,7 +1013,7 @@ done <"$here/cases.txt"
 for tree in "${trees[@]}"; do
     run_case "${tree%_tree}" table_cases "$tree"
 done
-for case_function in huge_directory churn swapped_link closed_pipe resource_limits injected_faults; do
+for case_function in huge_directory churn swapped_link closed_pipe resource_limits injected_faults worker_at_exit; do
     run_case "$case_function" "$case_function"
 done
 
