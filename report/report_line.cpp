@@ -5,6 +5,7 @@
 
 #include "paths/paths.h"
 #include "platform/platform.h"
+#include "report/line_text.h"
 #include "report/output.h"
 #include "report/report_line.h"
 
@@ -62,85 +63,6 @@ void reset_report()
     start.directory = nullptr;
 }
 
-namespace {
-
-bool is_control(char c)
-{
-    unsigned char byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-}
-
-constexpr std::uint64_t every_byte = 0x0101010101010101u;
-
-// The top bit of each byte of `word` that is a control character: the
-// borrow tests for a byte below 0x20 and for a byte equal to 0x7F (a zero
-// after the exclusive or). A borrow may also flag a byte above a true hit,
-// never one in a word that holds none, and never the lowest flagged byte.
-std::uint64_t control_bits(std::uint64_t word)
-{
-    std::uint64_t below = (word - every_byte * 0x20) & ~word;
-    std::uint64_t flipped = word ^ (every_byte * 0x7F);
-    std::uint64_t erase = (flipped - every_byte) & ~flipped;
-    return (below | erase) & every_byte * 0x80;
-}
-
-std::uint64_t load_word(const char *text)
-{
-    std::uint64_t word;
-    std::memcpy(&word, text, sizeof word);
-    return word;
-}
-
-void mask_each_control(char *text, std::size_t length)
-{
-    for (std::size_t i = 0; i < length; ++i)
-        if (is_control(text[i]))
-            text[i] = '?';
-}
-
-// The general case of copy_masked, from `at` on, a byte at a time: the tail
-// shorter than a word, and a text with a control character in it.
-[[gnu::noinline]] std::size_t copy_masked_slowly(char *out, const char *text, std::size_t room,
-                                                 std::size_t at)
-{
-    for (; at < room; ++at) {
-        if (text[at] == '\0') {
-            out[at] = '\0';
-            return at;
-        }
-        out[at] = is_control(text[at]) ? '?' : text[at];
-    }
-    return room;
-}
-
-// copy_masked, a word at a time while the words hold no control character:
-// the word that holds the terminator goes out with the bytes of `out` from
-// there on as they were. Inline, for the file line's name.
-inline std::size_t copy_masked_quickly(char *out, const char *text, std::size_t room)
-{
-    std::size_t at = 0;
-    for (; at + 8 <= room; at += 8) {
-        std::uint64_t word = load_word(text + at);
-        std::uint64_t flags = control_bits(word);
-        if (flags == 0) {
-            std::memcpy(out + at, &word, sizeof word);
-            continue;
-        }
-        // Every byte below the first flagged one, and how many they are.
-        std::uint64_t below = ((flags & (~flags + 1)) >> 7) - 1;
-        std::size_t length = at + static_cast<std::size_t>(((below & every_byte) * every_byte) >> 56);
-        if (text[length] != '\0')
-            break;
-        word = (word & below) | (load_word(out + at) & ~below);
-        std::memcpy(out + at, &word, sizeof word);
-        out[length] = '\0';
-        return length;
-    }
-    return copy_masked_slowly(out, text, room, at);
-}
-
-}  // namespace
-
 // A name or a path may hold any byte but '/' and the terminator; a raw
 // control character would break the line or drive the terminal, so each
 // shows as '?'. Only a control character that closes the format itself (the
@@ -169,84 +91,6 @@ int store(int column, const char *text, std::size_t length)
     return column + static_cast<int>(length);
 }
 
-// Writes `value` into `out` as "%0*lld" (pad '0') or "%*lld" (pad ' ')
-// would, terminated; returns its length. `out` needs `width` + 21 bytes.
-std::size_t format_number(char *out, long long value, std::size_t width, char pad)
-{
-    char digits[20];
-    char *first = digits + sizeof digits;
-    // The magnitude in unsigned arithmetic, so that the most negative value
-    // has one too.
-    unsigned long long magnitude = static_cast<unsigned long long>(value);
-    if (value < 0)
-        magnitude = 0 - magnitude;
-    do {
-        *--first = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    std::size_t count = static_cast<std::size_t>(digits + sizeof digits - first);
-
-    std::size_t length = count + (value < 0 ? 1 : 0);
-    std::size_t padding = width > length ? width - length : 0;
-    char *p = out;
-    if (pad != '0') {
-        std::memset(p, pad, padding);
-        p += padding;
-    }
-    if (value < 0)
-        *p++ = '-';
-    if (pad == '0') {
-        std::memset(p, '0', padding);
-        p += padding;
-    }
-    std::memcpy(p, first, count);
-    p += count;
-    *p = '\0';
-    return static_cast<std::size_t>(p - out);
-}
-
-// "00" to "99", so that numbers go out two digits at a time.
-const char digit_pairs[] =
-    "00010203040506070809"
-    "10111213141516171819"
-    "20212223242526272829"
-    "30313233343536373839"
-    "40414243444546474849"
-    "50515253545556575859"
-    "60616263646566676869"
-    "70717273747576777879"
-    "80818283848586878889"
-    "90919293949596979899";
-
-// The two digits of a value below 100.
-void put_pair(char *out, unsigned value) { std::memcpy(out, digit_pairs + 2 * value, 2); }
-
-// "%02u" of a value below 1000.
-char *small_number(char *out, unsigned value)
-{
-    if (value >= 100) {
-        *out++ = static_cast<char>('0' + value / 100);
-        value %= 100;
-    }
-    put_pair(out, value);
-    return out + 2;
-}
-
-// "%8lld" of a value from 0 to 99999999, ending at `end`.
-void right_aligned_8(char *end, std::uint32_t value)
-{
-    std::memcpy(end - 8, "        ", 8);
-    while (value >= 100) {
-        end -= 2;
-        put_pair(end, value % 100);
-        value /= 100;
-    }
-    if (value >= 10)
-        put_pair(end - 2, value);
-    else
-        end[-1] = static_cast<char>('0' + value);
-}
-
 // The general cases, kept out of line so that the file line's common one
 // needs no stack frame of its own.
 [[gnu::noinline]] int put_number_slowly(int column, long long value, int width, char pad)
@@ -260,11 +104,7 @@ void right_aligned_8(char *end, std::uint32_t value)
                                         char separator)
 {
     char text[3 * 21];
-    std::size_t length = format_number(text, first, 2, '0');
-    text[length++] = separator;
-    length += format_number(text + length, second, 2, '0');
-    text[length++] = separator;
-    length += format_number(text + length, third, 2, '0');
+    std::size_t length = format_triple(text, first, second, third, separator);
     return fits(column, length) ? store(column, text, length) : -1;
 }
 
@@ -293,11 +133,7 @@ inline int put_triple_inline(int column, unsigned first, unsigned second, unsign
     constexpr std::size_t longest_small = 2 + 1 + 2 + 1 + 3;
     if ((first | second) < 64 && third < 1000 && fits(column, longest_small)) {
         char *out = report_line + column;
-        put_pair(out, first);
-        out[2] = separator;
-        put_pair(out + 3, second);
-        out[5] = separator;
-        char *end = small_number(out + 6, third);
+        char *end = small_triple(out, first, second, third, separator);
         *end = '\0';
         // As far as the longest: a column known in advance then costs
         // nothing here.
@@ -308,11 +144,6 @@ inline int put_triple_inline(int column, unsigned first, unsigned second, unsign
 }
 
 }  // namespace
-
-std::size_t copy_masked(char *out, const char *text, std::size_t room)
-{
-    return copy_masked_quickly(out, text, room);
-}
 
 int put_text(int column, const char *text)
 {
@@ -476,7 +307,7 @@ void compose_file_line(const line_directory &directory, const file_fields &field
     int end;
     std::size_t room = fields.name_room;
     if (column >= 0 && room <= report_line_size - static_cast<std::size_t>(column))
-        end = column + static_cast<int>(copy_masked_quickly(report_line + column, fields.name, room));
+        end = column + static_cast<int>(copy_masked(report_line + column, fields.name, room));
     else
         end = put_text(column, fields.name);
     if (end > date_column)

@@ -19,13 +19,8 @@ constexpr int date_column = 53;
 constexpr int time_column = 62;
 constexpr int size_column = 70;
 
-// Copies the terminated `text` into `out`, each control character (0x00 to
-// 0x1F, 0x7F) as '?', and terminates it there; every other byte of `out`
-// keeps its value. Both `text` and `out` have `room` bytes, and all of
-// `text`'s may be read: it is taken a word at a time, and the bytes past its
-// terminator decide nothing. Returns the text's length; where no terminator
-// lies within `room`, returns `room`, all of it copied and masked.
-std::size_t copy_masked(char *out, const char *text, std::size_t room);
+// copy_masked (line_text.h) writes a name as the line shows it.
+#include "report/line_text.h"
 
 // The same as compose_at(column, "%s", text), without a format to parse.
 // Returns the column after the text, or -1, writing nothing, when it does
