@@ -45,36 +45,13 @@ struct line_start {
     // its parts.
     std::size_t length;
     int name_column;  // the column after the separator
-    const line_directory *directory;  // what it was prepared for
+    line_directory directory;  // for a line written from its parts
 };
 
 // One for the whole walk, so that no level of it holds a copy.
 line_start start;
 
-}  // namespace
-
-void reset_report()
-{
-    std::memset(report_line, 0, sizeof report_line);
-    written_end = report_columns;
-    file_count = 0;
-    total_size = size_total{0, 0};
-    report_incomplete = false;
-    start.directory = nullptr;
-}
-
-// A name or a path may hold any byte but '/' and the terminator; a raw
-// control character would break the line or drive the terminal, so each
-// shows as '?'. Only a control character that closes the format itself (the
-// header's newline) is the program's own and stays.
-void mask_controls(char *text, std::size_t length, const char *format)
-{
-    std::size_t format_length = std::strlen(format);
-    bool keep_last = format_length > 0 && is_control(format[format_length - 1]);
-    mask_each_control(text, keep_last && length > 0 ? length - 1 : length);
-}
-
-namespace {
+// ---- Text at a column ----
 
 bool fits(int column, std::size_t length)
 {
@@ -108,9 +85,10 @@ int store(int column, const char *text, std::size_t length)
     return fits(column, length) ? store(column, text, length) : -1;
 }
 
-// put_number, its common case inline: the file line's size, at most its 8
+// "%0*lld" or "%*lld" at `column`, as put_text returns; its common case
+// inline: the file line's size, at most its 8
 // columns, right-aligned in blanks.
-inline int put_number_inline(int column, long long value, int width, char pad)
+inline int put_number(int column, long long value, int width, char pad)
 {
     if (pad == ' ' && width == 8 && value >= 0 && value < 100000000 && fits(column, 8)) {
         char *end = report_line + column + 8;
@@ -124,10 +102,11 @@ inline int put_number_inline(int column, long long value, int width, char pad)
     return put_number_slowly(column, value, width, pad);
 }
 
-// put_number_triple, its common case inline: the file line's date and time,
+// "%02u/%02u/%02u" at `column`, `separator` for '/', as put_text returns;
+// its common case inline: the file line's date and time,
 // written in place. The first two are below 64, as every field of a DOS
 // stamp is (one test for both); only the year may have three digits.
-inline int put_triple_inline(int column, unsigned first, unsigned second, unsigned third,
+inline int put_triple(int column, unsigned first, unsigned second, unsigned third,
                              char separator)
 {
     constexpr std::size_t longest_small = 2 + 1 + 2 + 1 + 3;
@@ -143,8 +122,9 @@ inline int put_triple_inline(int column, unsigned first, unsigned second, unsign
     return put_triple_slowly(column, first, second, third, separator);
 }
 
-}  // namespace
-
+// The same as compose_at(column, "%s", text), without a format to parse.
+// Returns the column after the text, or -1, writing nothing, when it does
+// not fit; a column of -1 is refused too, so that calls can be chained.
 int put_text(int column, const char *text)
 {
     std::size_t length = std::strlen(text);
@@ -155,71 +135,7 @@ int put_text(int column, const char *text)
     return column + static_cast<int>(length);
 }
 
-int put_number(int column, long long value, int width, char pad)
-{
-    return put_number_inline(column, value, width, pad);
-}
-
-int put_number_triple(int column, unsigned first, unsigned second, unsigned third, char separator)
-{
-    return put_triple_inline(column, first, second, third, separator);
-}
-
-bool compose_at(int column, const char *format, ...)
-{
-    if (column < 0 || static_cast<std::size_t>(column) >= report_line_size)
-        return false;
-    std::size_t room = report_line_size - static_cast<std::size_t>(column);
-
-    // Formatted into a copy first, so that text which does not fit leaves the
-    // line untouched instead of half-written.
-    char text[report_line_size];
-    va_list arguments;
-    va_start(arguments, format);
-    int length = std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    if (length < 0 || static_cast<std::size_t>(length) >= room)
-        return false;
-    mask_controls(text, static_cast<std::size_t>(length), format);
-    std::memcpy(report_line + column, text, static_cast<std::size_t>(length) + 1);
-    note_written(static_cast<std::size_t>(column) + static_cast<std::size_t>(length) + 1);
-    return true;
-}
-
-void fill_dots(int first)
-{
-    if (first < 0)
-        first = 0;
-    if (first < report_columns)
-        std::memset(report_line + first, '.', static_cast<std::size_t>(report_columns - first));
-}
-
-void start_file_lines(const line_directory &directory)
-{
-    start.directory = &directory;
-    const char *path = directory.path;
-    const char *separator = directory.separator;
-    int dots_from = directory.dots_from;
-    std::size_t path_length = std::strlen(path);
-    std::size_t separator_length = std::strlen(separator);
-    std::size_t end = 4 + path_length + separator_length;
-    if (end > sizeof start.bytes) {
-        start.length = 0;
-        return;
-    }
-    std::memset(start.bytes, ' ', report_columns);
-    if (dots_from < 0)
-        dots_from = 0;
-    if (dots_from < report_columns)
-        std::memset(start.bytes + dots_from, '.', static_cast<std::size_t>(report_columns - dots_from));
-    std::memcpy(start.bytes + 4, path, path_length);
-    std::memcpy(start.bytes + 4 + path_length, separator, separator_length);
-    mask_each_control(start.bytes + 4, path_length + separator_length);
-    start.name_column = static_cast<int>(end);
-    start.length = end > report_columns ? end : report_columns;
-}
-
-namespace {
+// ---- A file line's start and name ----
 
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -260,21 +176,15 @@ void blank_cut_character(int column, int text_end)
     std::memset(report_line + lead, ' ', static_cast<std::size_t>(column - lead));
 }
 
-// The start's general case: one to prepare first, one whose path runs past
-// the columns, or one the start could not hold, written from its parts.
-// Returns the name's column.
-[[gnu::noinline]] int put_line_start_slowly(const line_directory &directory)
+// The start's general case: one whose path runs past the columns, or one
+// the start could not hold, written from its parts. Returns the name's
+// column.
+[[gnu::noinline]] int put_line_start_slowly()
 {
-    if (start.directory != &directory)
-        start_file_lines(directory);
-    if (start.length == report_columns) {
-        std::memcpy(report_line, start.bytes, report_columns);
-        return start.name_column;
-    }
     if (start.length == 0) {
         std::memset(report_line, ' ', report_columns);
-        fill_dots(directory.dots_from);
-        return put_text(put_text(4, directory.path), directory.separator);
+        fill_dots(start.directory.dots_from);
+        return put_text(put_text(4, start.directory.path), start.directory.separator);
     }
     std::memcpy(report_line, start.bytes, start.length);
     note_written(start.length);
@@ -290,35 +200,7 @@ void blank_cut_character(int column, int text_end)
         blank_cut_character(date_column, end);
 }
 
-}  // namespace
-
-void compose_file_line(const line_directory &directory, const file_fields &fields)
-{
-    int column;
-    if (&directory == start.directory && start.length == report_columns) {
-        std::memcpy(report_line, start.bytes, report_columns);
-        column = start.name_column;
-    } else {
-        column = put_line_start_slowly(directory);
-    }
-
-    // The name's general case, one whose room may reach past the line, as
-    // put_text writes it.
-    int end;
-    std::size_t room = fields.name_room;
-    if (column >= 0 && room <= report_line_size - static_cast<std::size_t>(column))
-        end = column + static_cast<int>(copy_masked(report_line + column, fields.name, room));
-    else
-        end = put_text(column, fields.name);
-    if (end > date_column)
-        name_reaches_date(end);
-
-    put_triple_inline(date_column, fields.date[0], fields.date[1], fields.date[2], '/');
-    put_triple_inline(time_column, fields.time[0], fields.time[1], fields.time[2], ':');
-    put_number_inline(size_column, fields.size, 8, ' ');
-}
-
-namespace {
+// ---- The flush ----
 
 // Columns `at` to `at` + 15 into `out`, each terminator as a blank; a loop
 // the compiler turns into a few vector operations.
@@ -353,6 +235,108 @@ void clear_past_columns()
 }
 
 }  // namespace
+
+void reset_report()
+{
+    std::memset(report_line, 0, sizeof report_line);
+    written_end = report_columns;
+    file_count = 0;
+    total_size = size_total{0, 0};
+    report_incomplete = false;
+    start.length = 0;
+    start.directory = line_directory{"", "", report_columns};
+}
+
+// A name or a path may hold any byte but '/' and the terminator; a raw
+// control character would break the line or drive the terminal, so each
+// shows as '?'. Only a control character that closes the format itself (the
+// header's newline) is the program's own and stays.
+void mask_controls(char *text, std::size_t length, const char *format)
+{
+    std::size_t format_length = std::strlen(format);
+    bool keep_last = format_length > 0 && is_control(format[format_length - 1]);
+    mask_each_control(text, keep_last && length > 0 ? length - 1 : length);
+}
+
+bool compose_at(int column, const char *format, ...)
+{
+    if (column < 0 || static_cast<std::size_t>(column) >= report_line_size)
+        return false;
+    std::size_t room = report_line_size - static_cast<std::size_t>(column);
+
+    // Formatted into a copy first, so that text which does not fit leaves the
+    // line untouched instead of half-written.
+    char text[report_line_size];
+    va_list arguments;
+    va_start(arguments, format);
+    int length = std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    if (length < 0 || static_cast<std::size_t>(length) >= room)
+        return false;
+    mask_controls(text, static_cast<std::size_t>(length), format);
+    std::memcpy(report_line + column, text, static_cast<std::size_t>(length) + 1);
+    note_written(static_cast<std::size_t>(column) + static_cast<std::size_t>(length) + 1);
+    return true;
+}
+
+void fill_dots(int first)
+{
+    if (first < 0)
+        first = 0;
+    if (first < report_columns)
+        std::memset(report_line + first, '.', static_cast<std::size_t>(report_columns - first));
+}
+
+void start_file_lines(const line_directory &directory)
+{
+    start.directory = directory;
+    const char *path = directory.path;
+    const char *separator = directory.separator;
+    int dots_from = directory.dots_from;
+    std::size_t path_length = std::strlen(path);
+    std::size_t separator_length = std::strlen(separator);
+    std::size_t end = 4 + path_length + separator_length;
+    if (end > sizeof start.bytes) {
+        start.length = 0;
+        return;
+    }
+    std::memset(start.bytes, ' ', report_columns);
+    if (dots_from < 0)
+        dots_from = 0;
+    if (dots_from < report_columns)
+        std::memset(start.bytes + dots_from, '.', static_cast<std::size_t>(report_columns - dots_from));
+    std::memcpy(start.bytes + 4, path, path_length);
+    std::memcpy(start.bytes + 4 + path_length, separator, separator_length);
+    mask_each_control(start.bytes + 4, path_length + separator_length);
+    start.name_column = static_cast<int>(end);
+    start.length = end > report_columns ? end : report_columns;
+}
+
+void compose_file_line(const file_fields &fields)
+{
+    int column;
+    if (start.length == report_columns) {
+        std::memcpy(report_line, start.bytes, report_columns);
+        column = start.name_column;
+    } else {
+        column = put_line_start_slowly();
+    }
+
+    // The name's general case, one whose room may reach past the line, as
+    // put_text writes it.
+    int end;
+    std::size_t room = fields.name_room;
+    if (column >= 0 && room <= report_line_size - static_cast<std::size_t>(column))
+        end = column + static_cast<int>(copy_masked(report_line + column, fields.name, room));
+    else
+        end = put_text(column, fields.name);
+    if (end > date_column)
+        name_reaches_date(end);
+
+    put_triple(date_column, fields.date[0], fields.date[1], fields.date[2], '/');
+    put_triple(time_column, fields.time[0], fields.time[1], fields.time[2], ':');
+    put_number(size_column, fields.size, 8, ' ');
+}
 
 void flush_report_line()
 {
