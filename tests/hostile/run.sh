@@ -9,11 +9,15 @@
 # of the function here that builds the tree); the rest are procedures below.
 #
 #   tests/hostile/run.sh PROGRAM us|eu [PEAK_MEMORY] [--update]
+#                        [--cases NAME,...| --other-cases NAME,...]
 #
 # PEAK_MEMORY is the helper built beside the tests (peak_memory.cpp); without
 # it the memory bound of the huge directory is not checked, and says so.
-# --update rewrites the expected files. Every case prints PASS, FAIL or SKIP
-# with its reason; the script fails on any FAIL.
+# --update rewrites the expected files. --cases runs only the cases named
+# (a tree's function without _tree, or a procedure's), --other-cases all
+# but those. Every case prints PASS, FAIL or SKIP with its reason; the
+# script exits 1 on any FAIL, and 77 where every case it ran was skipped
+# (for want of a tool, say), which ctest shows as a skipped test.
 #
 # The permission cases mean nothing to root, who reads every directory: run
 # as root (as CI does), the program runs as the user nobody in those cases,
@@ -36,11 +40,17 @@ program=${1:?usage: run.sh PROGRAM us|eu [PEAK_MEMORY] [--update]}
 order=${2:?usage: run.sh PROGRAM us|eu [PEAK_MEMORY] [--update]}
 peak_memory=
 update=
-for argument in "${@:3}"; do
-    case $argument in
+chosen=
+others=
+set -- "${@:3}"
+while [ $# -gt 0 ]; do
+    case $1 in
     --update) update=--update ;;
-    *) peak_memory=$argument ;;
+    --cases) chosen=,$2, && shift ;;
+    --other-cases) others=,$2, && shift ;;
+    *) peak_memory=$1 ;;
     esac
+    shift
 done
 if [ -n "$peak_memory" ]; then
     peak_memory=$(cd "$(dirname "$peak_memory")" && pwd)/$(basename "$peak_memory")
@@ -89,6 +99,8 @@ trap 'cleanup; exit 130' INT
 trap 'cleanup; exit 143' TERM
 chmod 755 "$root"
 : >"$root/failures"
+: >"$root/passes"
+: >"$root/skips"
 suffix=${root##*-}
 dos_root="C:${root//\//\\}"
 tree_dos_root=$dos_root
@@ -105,9 +117,18 @@ else
     as_user=()
 fi
 
-pass() { echo "PASS $1 ($order)${2:+: $2}"; }
+pass() { echo "PASS $1 ($order)${2:+: $2}"; echo "$1" >>"$root/passes"; }
 fail() { echo "FAIL $1 ($order): $2"; echo "$1" >>"$root/failures"; }
-skip() { echo "SKIP $1 ($order): $2"; }
+skip() { echo "SKIP $1 ($order): $2"; echo "$1" >>"$root/skips"; }
+
+# Whether the case NAME is one to run here.
+chosen_case() {
+    if [ -n "$chosen" ]; then
+        [[ $chosen == *,$1,* ]]
+    else
+        [[ $others != *,$1,* ]]
+    fi
+}
 
 # run_case LABEL COMMAND...: the case in a shell of its own, in the
 # background so that INT and TERM reach this shell's traps at once; LABEL
@@ -961,14 +982,22 @@ while IFS= read -r line; do
     [[ " ${trees[*]} " == *" $tree "* ]] || trees+=("$tree")
 done <"$here/cases.txt"
 for tree in "${trees[@]}"; do
+    chosen_case "${tree%_tree}" || continue
     run_case "${tree%_tree}" table_cases "$tree"
 done
 for case_function in huge_directory churn swapped_link closed_pipe resource_limits injected_faults; do
+    chosen_case "$case_function" || continue
     run_case "$case_function" "$case_function"
 done
 
 failures=$(wc -l <"$root/failures")
 if [ "$failures" != 0 ]; then
     echo "$failures hostile case(s) failed ($order)"
+    exit 1
+elif [ ! -s "$root/passes" ] && [ -s "$root/skips" ]; then
+    echo "every hostile case here was skipped ($order)"
+    exit 77
+elif [ ! -s "$root/passes" ]; then
+    echo "no hostile case ran ($order)"
     exit 1
 fi
