@@ -10,7 +10,8 @@
 #   dir  PATH [MODE]                           a directory
 #   file PATH YYYY-MM-DD HH:MM:SS SIZE [MODE]  a file of SIZE bytes (sparse),
 #                                              its last write in UTC
-#   link PATH TARGET YYYY-MM-DD HH:MM:SS       a symbolic link, with its own time
+#   link PATH TARGET YYYY-MM-DD HH:MM:SS       a symbolic link, with its own time;
+#                                              {root} in TARGET stands for ROOT
 #
 # PATH separates names with '\' or '/'. A byte a field cannot hold as it is
 # (a blank, '%', '#', '\' or '/' inside a name, a control character, any
@@ -50,7 +51,8 @@ while IFS= read -r line; do
         ;;
     link)
         mkdir -p "$(dirname "$path")"
-        ln -s "$(decode "${words[2]}")" "$path"
+        target=$(decode "${words[2]}")
+        ln -s "${target//\{root\}/$root}" "$path"
         TZ=UTC touch -h -d "${words[3]} ${words[4]}" "$path"
         ;;
     *)
