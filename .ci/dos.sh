@@ -15,25 +15,10 @@
 # built here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export DEBIAN_FRONTEND=noninteractive
-jobs=$(nproc)
+source .ci/steps.sh
+ci_start build-dos-linux "$@"
 build=build-dos
-linux_build=build-dos-linux
-linux_built=false
-if [ "${1:-}" = --linux-build ]; then
-    linux_build=$2
-    linux_built=true
-fi
-started=$SECONDS
-mark=$SECONDS
-timings=()
 results=()
-
-# Records how long the step since the last call took.
-took() {
-    timings+=("$(printf '%-26s %4d s' "$1" $((SECONDS - mark)))")
-    mark=$SECONDS
-}
 summary() {
     echo "== summary"
     printf '%s\n' "${results[@]}"

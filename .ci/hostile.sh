@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The hostile trees' results as ctest ran them (tests/hostile/run.sh, one
-# ctest case per program) in each build directory given, by default build
+# The hostile trees' results as ctest ran them (tests/hostile/run.sh, ctest
+# cases per program) in each build directory given, by default build
 # and build-sanitize once .ci/run has tested them there: every case's line
 # and the reason of every case that could not run here, which ctest keeps
 # in its log but does not print for a case that passed. Then the reason of
@@ -23,7 +23,7 @@ for directory in "${directories[@]}"; do
         echo "== hostile trees: $directory, $order"
         # The case's output lies between ctest's "Output:" rule and its end mark.
         if ! awk -v name="hostile.$order" '
-            $0 ~ "^[0-9]+/[0-9]+ Test: " name "$" { inside = 1; found = 1; next }
+            $0 ~ "^[0-9]+/[0-9]+ Test: " name "(\\.[a-z_]+)?$" { inside = 1; found = 1; next }
             inside && /^<end of output>$/ { inside = 0 }
             inside && /^(PASS|FAIL|SKIP)/ { print }
             END { exit found ? 0 : 1 }' "$log"; then

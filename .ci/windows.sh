@@ -11,24 +11,9 @@
 # made (as .ci/run has made build/); without it they are built here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export DEBIAN_FRONTEND=noninteractive
-jobs=$(nproc)
+source .ci/steps.sh
+ci_start build-windows-linux "$@"
 build=build-windows
-linux_build=build-windows-linux
-linux_built=false
-if [ "${1:-}" = --linux-build ]; then
-    linux_build=$2
-    linux_built=true
-fi
-started=$SECONDS
-mark=$SECONDS
-timings=()
-
-# Records how long the step since the last call took.
-took() {
-    timings+=("$(printf '%-22s %4d s' "$1" $((SECONDS - mark)))")
-    mark=$SECONDS
-}
 
 echo "== packages"
 if [ "$(id -u)" -eq 0 ]; then

@@ -25,6 +25,8 @@
 //   report_line.cpp    the 78-column line, written at columns and flushed;
 //                      a file line composed field after field on the
 //                      directory's kept start. report_line.h: its writers.
+//   line_text.cpp/.h   the fields' text alone: control characters as '?',
+//                      numbers in decimal as the line's printf formats.
 //   total.cpp          the sum of the sizes, exact in 128 bits.
 //   output.cpp/.h      standard output in blocks, standard error, and the
 //                      end of a run whose report could not be written.

@@ -1,9 +1,10 @@
-// Composing text and numbers at arbitrary columns of report_line, filling
-// dots, writing whole file lines and flushing, checked against a plain
-// model of the line: every flush prints exactly what the model says (one
-// line, or two after the header's own newline), nothing is written past the
-// buffer, no control character but the header's newline comes out, and what
-// does not fit is refused whole.
+// Composing text at arbitrary columns of report_line, filling dots, writing
+// whole file lines and flushing, checked against a plain model of the line:
+// every flush prints exactly what the model says (one line, or two after
+// the header's own newline), nothing is written past the buffer, no control
+// character but the header's newline comes out, and what does not fit is
+// refused whole. The text helpers alone (the masking copier, numbers and
+// triples) are checked against the model and printf.
 //
 // Input: a list of steps, each an operation byte, two column bytes and its
 // operands: for a text, a length byte and that many bytes (three times as
@@ -11,9 +12,9 @@
 // bytes and a width byte; for a triple, three pairs of bytes; for a file
 // line, a length byte and that many bytes of its directory's path, the
 // column being where its dots begin and the operation's high bits choosing
-// which of two directories it is, whether it says it starts and its
-// separator; then a fill byte, a name (a length byte and its bytes), a room
-// byte, seven field bytes and four of size.
+// which of two directories it is, whether its path changes, its separator
+// and whether it is started again; then a fill byte, a name (a length byte
+// and its bytes), a room byte, seven field bytes and four of size.
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "fuzz/capture_stdout.h"
+#include "report/line_text.h"
 #include "report/report_line.h"
 
 namespace {
@@ -34,7 +36,7 @@ void check(bool condition)
         std::abort();
 }
 
-bool is_control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+bool model_is_control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
 // The line as the program describes it: text written whole or not at all,
 // followed by its terminator; a flush turns the terminators of the 78
@@ -55,7 +57,7 @@ struct model_line {
     {
         std::string shown = text;
         for (char &c : shown)
-            if (is_control(c))
+            if (model_is_control(c))
                 c = '?';
         if (closing_newline)
             shown += '\n';
@@ -143,20 +145,29 @@ std::string model_line::text_of(const char *format, ...)
     return text;
 }
 
+// The two directories of file lines, their paths, and which of them was
+// started last (-1 for none); each input begins with none.
+line_directory directories[2];
+std::string paths[2];
+int last_started = -1;
+
 // A file line of one of two directories, each a line_directory of its
-// own, which says that it starts or does not: a line of a directory that
-// did not say so after its path changed is not asked for.
+// own; the line follows the start of the one last started, and one whose
+// path changed is started again.
 void check_file_line(const std::string &path, int dots_from, std::uint8_t choice, input &in,
                      model_line *model)
 {
-    static line_directory directories[2];
-    static std::string paths[2];
-    line_directory &directory = directories[choice & 1];
-    std::string &kept = paths[choice & 1];
+    int which = choice & 1;
+    line_directory &directory = directories[which];
+    std::string &kept = paths[which];
     if ((choice & 2) != 0 || directory.path == nullptr) {
         kept = path;
         directory = {kept.c_str(), (choice & 4) != 0 ? "\\" : "", dots_from};
+        last_started = -1;
+    }
+    if (last_started != which || (choice & 8) != 0) {
         start_file_lines(directory);
+        last_started = which;
     }
 
     std::vector<char> name(256, static_cast<char>(in.byte()));  // past the terminator
@@ -175,7 +186,7 @@ void check_file_line(const std::string &path, int dots_from, std::uint8_t choice
         bits = bits << 8 | in.byte();
     fields.size = static_cast<long long>(bits) - (1LL << 24);
 
-    compose_file_line(directory, fields);
+    compose_file_line(fields);
     model->file_line(kept, directory.separator, directory.dots_from, text, fields);
 }
 
@@ -187,6 +198,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)started;
 
     reset_report();
+    last_started = -1;
+    directories[0] = directories[1] = line_directory{nullptr, "", 0};
     model_line model;
     std::memset(model.bytes, 0, sizeof model.bytes);
     input in{data, size, 0};
@@ -215,12 +228,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             check(printed == model.flush());
             check(printed.size() <= report_line_size);
             for (std::size_t i = 0; i + 1 < printed.size(); ++i)
-                check(!is_control(printed[i]) || printed[i] == '\n');
+                check(!model_is_control(printed[i]) || printed[i] == '\n');
             break;
         }
         case 4: {
+            // The copier alone: the model's masking, the bytes past the
+            // terminator kept.
             std::string text = in.text(in.byte());
-            check(put_text(column, text.c_str()) == model.compose(column, text, false));
+            std::size_t room = text.size() + 1 + static_cast<std::size_t>(column & 15);
+            std::string source = text + std::string(room - text.size(), '\0');
+            source.replace(text.size() + 1, std::string::npos, room - text.size() - 1, 'A');
+            std::string out(room, '#');
+            check(copy_masked(&out[0], source.data(), room) == text.size());
+            std::string shown = text;
+            for (char &c : shown)
+                if (model_is_control(c))
+                    c = '?';
+            check(out == shown + '\0' + std::string(room - text.size() - 1, '#'));
             break;
         }
         case 5: {
@@ -230,11 +254,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             long long value = static_cast<long long>(bits);
             int width = static_cast<std::int8_t>(in.byte()) * 5;  // -640 to 635
             char pad = (operation & 0x80) != 0 ? '0' : ' ';
-            int expected = -1;
-            if (width >= 0)
-                expected = model.store(column, pad == '0' ? model_line::text_of("%0*lld", width, value)
-                                                          : model_line::text_of("%*lld", width, value));
-            check(put_number(column, value, width, pad) == expected);
+            if (width < 0)
+                break;
+            std::vector<char> out(static_cast<std::size_t>(width) + 21);
+            std::string expected = pad == '0' ? model_line::text_of("%0*lld", width, value)
+                                              : model_line::text_of("%*lld", width, value);
+            check(format_number(out.data(), value, static_cast<std::size_t>(width), pad) == expected.size());
+            check(expected == out.data());
             break;
         }
         case 7: {
@@ -251,9 +277,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                     n = n << 16 | n;  // beyond 16 bits too
             }
             char separator = (operation & 0x80) != 0 ? '/' : ':';
-            check(put_number_triple(column, numbers[0], numbers[1], numbers[2], separator) ==
-                  model.store(column, model_line::text_of("%02u%c%02u%c%02u", numbers[0], separator,
-                                                  numbers[1], separator, numbers[2])));
+            std::string expected = model_line::text_of("%02u%c%02u%c%02u", numbers[0], separator,
+                                                       numbers[1], separator, numbers[2]);
+            char out[3 * 21];
+            check(format_triple(out, numbers[0], numbers[1], numbers[2], separator) == expected.size());
+            check(expected == out);
+            if (numbers[0] < 100 && numbers[1] < 100 && numbers[2] < 1000) {
+                char *end = small_triple(out, numbers[0], numbers[1], numbers[2], separator);
+                check(std::string(out, static_cast<std::size_t>(end - out)) == expected);
+            }
             break;
         }
         }

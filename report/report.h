@@ -68,22 +68,20 @@ struct file_fields {
     long long size;
 };
 
-// The file lines of `directory` follow: the line writer prepares their
-// common start once and keeps it, until a line names another
-// line_directory.
+// The file lines of `directory` follow, until the next call: the line
+// writer prepares their common start once and keeps it. The walk calls it
+// where a directory's lines begin, and again after each subdirectory's
+// lines; the directory's path must stay as it is until then.
 void start_file_lines(const line_directory &directory);
 
-// Composes the file line of `fields` in `directory`: the start above, the
-// name after the separator (control characters as '?'), the date as
-// "%02u/%02u/%02u" at column 53, the time as "%02u:%02u:%02u" at column 62
-// and the size as "%8lld" at column 70, each covering what came before it;
-// where the host's names are UTF-8, a character the date cuts shows as
-// blanks before it. Text that does not fit the line's buffer is left out
-// whole, as compose_at leaves it. The start is prepared again by itself
-// when `directory` is another object than the last line's; a caller that
-// puts another directory into the same object (or the same place, as the
-// walk's levels do for sibling directories) says so with start_file_lines.
-void compose_file_line(const line_directory &directory, const file_fields &fields);
+// Composes the file line of `fields` in the directory start_file_lines
+// named last: the start above, the name after the separator (control
+// characters as '?'), the date as "%02u/%02u/%02u" at column 53, the time
+// as "%02u:%02u:%02u" at column 62 and the size as "%8lld" at column 70,
+// each covering what came before it; where the host's names are UTF-8, a
+// character the date cuts shows as blanks before it. Text that does not
+// fit the line's buffer is left out whole, as compose_at leaves it.
+void compose_file_line(const file_fields &fields);
 
 // Turns the terminators in columns 0 to 77 into blanks, prints the line up
 // to its first terminator and a newline, then blanks the line again.

@@ -5,6 +5,7 @@
 
 #include "paths/paths.h"
 #include "platform/platform.h"
+#include "report/line_text.h"
 #include "report/output.h"
 #include "report/report_line.h"
 
@@ -44,115 +45,13 @@ struct line_start {
     // its parts.
     std::size_t length;
     int name_column;  // the column after the separator
-    const line_directory *directory;  // what it was prepared for
+    line_directory directory;  // for a line written from its parts
 };
 
 // One for the whole walk, so that no level of it holds a copy.
 line_start start;
 
-}  // namespace
-
-void reset_report()
-{
-    std::memset(report_line, 0, sizeof report_line);
-    written_end = report_columns;
-    file_count = 0;
-    total_size = size_total{0, 0};
-    report_incomplete = false;
-    start.directory = nullptr;
-}
-
-namespace {
-
-bool is_control(char c)
-{
-    unsigned char byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-}
-
-constexpr std::uint64_t every_byte = 0x0101010101010101u;
-
-// The top bit of each byte of `word` that is a control character: the
-// borrow tests for a byte below 0x20 and for a byte equal to 0x7F (a zero
-// after the exclusive or). A borrow may also flag a byte above a true hit,
-// never one in a word that holds none, and never the lowest flagged byte.
-std::uint64_t control_bits(std::uint64_t word)
-{
-    std::uint64_t below = (word - every_byte * 0x20) & ~word;
-    std::uint64_t flipped = word ^ (every_byte * 0x7F);
-    std::uint64_t erase = (flipped - every_byte) & ~flipped;
-    return (below | erase) & every_byte * 0x80;
-}
-
-std::uint64_t load_word(const char *text)
-{
-    std::uint64_t word;
-    std::memcpy(&word, text, sizeof word);
-    return word;
-}
-
-void mask_each_control(char *text, std::size_t length)
-{
-    for (std::size_t i = 0; i < length; ++i)
-        if (is_control(text[i]))
-            text[i] = '?';
-}
-
-// The general case of copy_masked, from `at` on, a byte at a time: the tail
-// shorter than a word, and a text with a control character in it.
-[[gnu::noinline]] std::size_t copy_masked_slowly(char *out, const char *text, std::size_t room,
-                                                 std::size_t at)
-{
-    for (; at < room; ++at) {
-        if (text[at] == '\0') {
-            out[at] = '\0';
-            return at;
-        }
-        out[at] = is_control(text[at]) ? '?' : text[at];
-    }
-    return room;
-}
-
-// copy_masked, a word at a time while the words hold no control character:
-// the word that holds the terminator goes out with the bytes of `out` from
-// there on as they were. Inline, for the file line's name.
-inline std::size_t copy_masked_quickly(char *out, const char *text, std::size_t room)
-{
-    std::size_t at = 0;
-    for (; at + 8 <= room; at += 8) {
-        std::uint64_t word = load_word(text + at);
-        std::uint64_t flags = control_bits(word);
-        if (flags == 0) {
-            std::memcpy(out + at, &word, sizeof word);
-            continue;
-        }
-        // Every byte below the first flagged one, and how many they are.
-        std::uint64_t below = ((flags & (~flags + 1)) >> 7) - 1;
-        std::size_t length = at + static_cast<std::size_t>(((below & every_byte) * every_byte) >> 56);
-        if (text[length] != '\0')
-            break;
-        word = (word & below) | (load_word(out + at) & ~below);
-        std::memcpy(out + at, &word, sizeof word);
-        out[length] = '\0';
-        return length;
-    }
-    return copy_masked_slowly(out, text, room, at);
-}
-
-}  // namespace
-
-// A name or a path may hold any byte but '/' and the terminator; a raw
-// control character would break the line or drive the terminal, so each
-// shows as '?'. Only a control character that closes the format itself (the
-// header's newline) is the program's own and stays.
-void mask_controls(char *text, std::size_t length, const char *format)
-{
-    std::size_t format_length = std::strlen(format);
-    bool keep_last = format_length > 0 && is_control(format[format_length - 1]);
-    mask_each_control(text, keep_last && length > 0 ? length - 1 : length);
-}
-
-namespace {
+// ---- Text at a column ----
 
 bool fits(int column, std::size_t length)
 {
@@ -169,84 +68,6 @@ int store(int column, const char *text, std::size_t length)
     return column + static_cast<int>(length);
 }
 
-// Writes `value` into `out` as "%0*lld" (pad '0') or "%*lld" (pad ' ')
-// would, terminated; returns its length. `out` needs `width` + 21 bytes.
-std::size_t format_number(char *out, long long value, std::size_t width, char pad)
-{
-    char digits[20];
-    char *first = digits + sizeof digits;
-    // The magnitude in unsigned arithmetic, so that the most negative value
-    // has one too.
-    unsigned long long magnitude = static_cast<unsigned long long>(value);
-    if (value < 0)
-        magnitude = 0 - magnitude;
-    do {
-        *--first = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    std::size_t count = static_cast<std::size_t>(digits + sizeof digits - first);
-
-    std::size_t length = count + (value < 0 ? 1 : 0);
-    std::size_t padding = width > length ? width - length : 0;
-    char *p = out;
-    if (pad != '0') {
-        std::memset(p, pad, padding);
-        p += padding;
-    }
-    if (value < 0)
-        *p++ = '-';
-    if (pad == '0') {
-        std::memset(p, '0', padding);
-        p += padding;
-    }
-    std::memcpy(p, first, count);
-    p += count;
-    *p = '\0';
-    return static_cast<std::size_t>(p - out);
-}
-
-// "00" to "99", so that numbers go out two digits at a time.
-const char digit_pairs[] =
-    "00010203040506070809"
-    "10111213141516171819"
-    "20212223242526272829"
-    "30313233343536373839"
-    "40414243444546474849"
-    "50515253545556575859"
-    "60616263646566676869"
-    "70717273747576777879"
-    "80818283848586878889"
-    "90919293949596979899";
-
-// The two digits of a value below 100.
-void put_pair(char *out, unsigned value) { std::memcpy(out, digit_pairs + 2 * value, 2); }
-
-// "%02u" of a value below 1000.
-char *small_number(char *out, unsigned value)
-{
-    if (value >= 100) {
-        *out++ = static_cast<char>('0' + value / 100);
-        value %= 100;
-    }
-    put_pair(out, value);
-    return out + 2;
-}
-
-// "%8lld" of a value from 0 to 99999999, ending at `end`.
-void right_aligned_8(char *end, std::uint32_t value)
-{
-    std::memcpy(end - 8, "        ", 8);
-    while (value >= 100) {
-        end -= 2;
-        put_pair(end, value % 100);
-        value /= 100;
-    }
-    if (value >= 10)
-        put_pair(end - 2, value);
-    else
-        end[-1] = static_cast<char>('0' + value);
-}
-
 // The general cases, kept out of line so that the file line's common one
 // needs no stack frame of its own.
 [[gnu::noinline]] int put_number_slowly(int column, long long value, int width, char pad)
@@ -260,17 +81,14 @@ void right_aligned_8(char *end, std::uint32_t value)
                                         char separator)
 {
     char text[3 * 21];
-    std::size_t length = format_number(text, first, 2, '0');
-    text[length++] = separator;
-    length += format_number(text + length, second, 2, '0');
-    text[length++] = separator;
-    length += format_number(text + length, third, 2, '0');
+    std::size_t length = format_triple(text, first, second, third, separator);
     return fits(column, length) ? store(column, text, length) : -1;
 }
 
-// put_number, its common case inline: the file line's size, at most its 8
+// "%0*lld" or "%*lld" at `column`, as put_text returns; its common case
+// inline: the file line's size, at most its 8
 // columns, right-aligned in blanks.
-inline int put_number_inline(int column, long long value, int width, char pad)
+inline int put_number(int column, long long value, int width, char pad)
 {
     if (pad == ' ' && width == 8 && value >= 0 && value < 100000000 && fits(column, 8)) {
         char *end = report_line + column + 8;
@@ -284,20 +102,17 @@ inline int put_number_inline(int column, long long value, int width, char pad)
     return put_number_slowly(column, value, width, pad);
 }
 
-// put_number_triple, its common case inline: the file line's date and time,
+// "%02u/%02u/%02u" at `column`, `separator` for '/', as put_text returns;
+// its common case inline: the file line's date and time,
 // written in place. The first two are below 64, as every field of a DOS
 // stamp is (one test for both); only the year may have three digits.
-inline int put_triple_inline(int column, unsigned first, unsigned second, unsigned third,
+inline int put_triple(int column, unsigned first, unsigned second, unsigned third,
                              char separator)
 {
     constexpr std::size_t longest_small = 2 + 1 + 2 + 1 + 3;
     if ((first | second) < 64 && third < 1000 && fits(column, longest_small)) {
         char *out = report_line + column;
-        put_pair(out, first);
-        out[2] = separator;
-        put_pair(out + 3, second);
-        out[5] = separator;
-        char *end = small_number(out + 6, third);
+        char *end = small_triple(out, first, second, third, separator);
         *end = '\0';
         // As far as the longest: a column known in advance then costs
         // nothing here.
@@ -307,13 +122,9 @@ inline int put_triple_inline(int column, unsigned first, unsigned second, unsign
     return put_triple_slowly(column, first, second, third, separator);
 }
 
-}  // namespace
-
-std::size_t copy_masked(char *out, const char *text, std::size_t room)
-{
-    return copy_masked_quickly(out, text, room);
-}
-
+// The same as compose_at(column, "%s", text), without a format to parse.
+// Returns the column after the text, or -1, writing nothing, when it does
+// not fit; a column of -1 is refused too, so that calls can be chained.
 int put_text(int column, const char *text)
 {
     std::size_t length = std::strlen(text);
@@ -324,71 +135,7 @@ int put_text(int column, const char *text)
     return column + static_cast<int>(length);
 }
 
-int put_number(int column, long long value, int width, char pad)
-{
-    return put_number_inline(column, value, width, pad);
-}
-
-int put_number_triple(int column, unsigned first, unsigned second, unsigned third, char separator)
-{
-    return put_triple_inline(column, first, second, third, separator);
-}
-
-bool compose_at(int column, const char *format, ...)
-{
-    if (column < 0 || static_cast<std::size_t>(column) >= report_line_size)
-        return false;
-    std::size_t room = report_line_size - static_cast<std::size_t>(column);
-
-    // Formatted into a copy first, so that text which does not fit leaves the
-    // line untouched instead of half-written.
-    char text[report_line_size];
-    va_list arguments;
-    va_start(arguments, format);
-    int length = std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    if (length < 0 || static_cast<std::size_t>(length) >= room)
-        return false;
-    mask_controls(text, static_cast<std::size_t>(length), format);
-    std::memcpy(report_line + column, text, static_cast<std::size_t>(length) + 1);
-    note_written(static_cast<std::size_t>(column) + static_cast<std::size_t>(length) + 1);
-    return true;
-}
-
-void fill_dots(int first)
-{
-    if (first < 0)
-        first = 0;
-    if (first < report_columns)
-        std::memset(report_line + first, '.', static_cast<std::size_t>(report_columns - first));
-}
-
-void start_file_lines(const line_directory &directory)
-{
-    start.directory = &directory;
-    const char *path = directory.path;
-    const char *separator = directory.separator;
-    int dots_from = directory.dots_from;
-    std::size_t path_length = std::strlen(path);
-    std::size_t separator_length = std::strlen(separator);
-    std::size_t end = 4 + path_length + separator_length;
-    if (end > sizeof start.bytes) {
-        start.length = 0;
-        return;
-    }
-    std::memset(start.bytes, ' ', report_columns);
-    if (dots_from < 0)
-        dots_from = 0;
-    if (dots_from < report_columns)
-        std::memset(start.bytes + dots_from, '.', static_cast<std::size_t>(report_columns - dots_from));
-    std::memcpy(start.bytes + 4, path, path_length);
-    std::memcpy(start.bytes + 4 + path_length, separator, separator_length);
-    mask_each_control(start.bytes + 4, path_length + separator_length);
-    start.name_column = static_cast<int>(end);
-    start.length = end > report_columns ? end : report_columns;
-}
-
-namespace {
+// ---- A file line's start and name ----
 
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -429,21 +176,15 @@ void blank_cut_character(int column, int text_end)
     std::memset(report_line + lead, ' ', static_cast<std::size_t>(column - lead));
 }
 
-// The start's general case: one to prepare first, one whose path runs past
-// the columns, or one the start could not hold, written from its parts.
-// Returns the name's column.
-[[gnu::noinline]] int put_line_start_slowly(const line_directory &directory)
+// The start's general case: one whose path runs past the columns, or one
+// the start could not hold, written from its parts. Returns the name's
+// column.
+[[gnu::noinline]] int put_line_start_slowly()
 {
-    if (start.directory != &directory)
-        start_file_lines(directory);
-    if (start.length == report_columns) {
-        std::memcpy(report_line, start.bytes, report_columns);
-        return start.name_column;
-    }
     if (start.length == 0) {
         std::memset(report_line, ' ', report_columns);
-        fill_dots(directory.dots_from);
-        return put_text(put_text(4, directory.path), directory.separator);
+        fill_dots(start.directory.dots_from);
+        return put_text(put_text(4, start.directory.path), start.directory.separator);
     }
     std::memcpy(report_line, start.bytes, start.length);
     note_written(start.length);
@@ -459,35 +200,7 @@ void blank_cut_character(int column, int text_end)
         blank_cut_character(date_column, end);
 }
 
-}  // namespace
-
-void compose_file_line(const line_directory &directory, const file_fields &fields)
-{
-    int column;
-    if (&directory == start.directory && start.length == report_columns) {
-        std::memcpy(report_line, start.bytes, report_columns);
-        column = start.name_column;
-    } else {
-        column = put_line_start_slowly(directory);
-    }
-
-    // The name's general case, one whose room may reach past the line, as
-    // put_text writes it.
-    int end;
-    std::size_t room = fields.name_room;
-    if (column >= 0 && room <= report_line_size - static_cast<std::size_t>(column))
-        end = column + static_cast<int>(copy_masked_quickly(report_line + column, fields.name, room));
-    else
-        end = put_text(column, fields.name);
-    if (end > date_column)
-        name_reaches_date(end);
-
-    put_triple_inline(date_column, fields.date[0], fields.date[1], fields.date[2], '/');
-    put_triple_inline(time_column, fields.time[0], fields.time[1], fields.time[2], ':');
-    put_number_inline(size_column, fields.size, 8, ' ');
-}
-
-namespace {
+// ---- The flush ----
 
 // Columns `at` to `at` + 15 into `out`, each terminator as a blank; a loop
 // the compiler turns into a few vector operations.
@@ -522,6 +235,108 @@ void clear_past_columns()
 }
 
 }  // namespace
+
+void reset_report()
+{
+    std::memset(report_line, 0, sizeof report_line);
+    written_end = report_columns;
+    file_count = 0;
+    total_size = size_total{0, 0};
+    report_incomplete = false;
+    start.length = 0;
+    start.directory = line_directory{"", "", report_columns};
+}
+
+// A name or a path may hold any byte but '/' and the terminator; a raw
+// control character would break the line or drive the terminal, so each
+// shows as '?'. Only a control character that closes the format itself (the
+// header's newline) is the program's own and stays.
+void mask_controls(char *text, std::size_t length, const char *format)
+{
+    std::size_t format_length = std::strlen(format);
+    bool keep_last = format_length > 0 && is_control(format[format_length - 1]);
+    mask_each_control(text, keep_last && length > 0 ? length - 1 : length);
+}
+
+bool compose_at(int column, const char *format, ...)
+{
+    if (column < 0 || static_cast<std::size_t>(column) >= report_line_size)
+        return false;
+    std::size_t room = report_line_size - static_cast<std::size_t>(column);
+
+    // Formatted into a copy first, so that text which does not fit leaves the
+    // line untouched instead of half-written.
+    char text[report_line_size];
+    va_list arguments;
+    va_start(arguments, format);
+    int length = std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    if (length < 0 || static_cast<std::size_t>(length) >= room)
+        return false;
+    mask_controls(text, static_cast<std::size_t>(length), format);
+    std::memcpy(report_line + column, text, static_cast<std::size_t>(length) + 1);
+    note_written(static_cast<std::size_t>(column) + static_cast<std::size_t>(length) + 1);
+    return true;
+}
+
+void fill_dots(int first)
+{
+    if (first < 0)
+        first = 0;
+    if (first < report_columns)
+        std::memset(report_line + first, '.', static_cast<std::size_t>(report_columns - first));
+}
+
+void start_file_lines(const line_directory &directory)
+{
+    start.directory = directory;
+    const char *path = directory.path;
+    const char *separator = directory.separator;
+    int dots_from = directory.dots_from;
+    std::size_t path_length = std::strlen(path);
+    std::size_t separator_length = std::strlen(separator);
+    std::size_t end = 4 + path_length + separator_length;
+    if (end > sizeof start.bytes) {
+        start.length = 0;
+        return;
+    }
+    std::memset(start.bytes, ' ', report_columns);
+    if (dots_from < 0)
+        dots_from = 0;
+    if (dots_from < report_columns)
+        std::memset(start.bytes + dots_from, '.', static_cast<std::size_t>(report_columns - dots_from));
+    std::memcpy(start.bytes + 4, path, path_length);
+    std::memcpy(start.bytes + 4 + path_length, separator, separator_length);
+    mask_each_control(start.bytes + 4, path_length + separator_length);
+    start.name_column = static_cast<int>(end);
+    start.length = end > report_columns ? end : report_columns;
+}
+
+void compose_file_line(const file_fields &fields)
+{
+    int column;
+    if (start.length == report_columns) {
+        std::memcpy(report_line, start.bytes, report_columns);
+        column = start.name_column;
+    } else {
+        column = put_line_start_slowly();
+    }
+
+    // The name's general case, one whose room may reach past the line, as
+    // put_text writes it.
+    int end;
+    std::size_t room = fields.name_room;
+    if (column >= 0 && room <= report_line_size - static_cast<std::size_t>(column))
+        end = column + static_cast<int>(copy_masked(report_line + column, fields.name, room));
+    else
+        end = put_text(column, fields.name);
+    if (end > date_column)
+        name_reaches_date(end);
+
+    put_triple(date_column, fields.date[0], fields.date[1], fields.date[2], '/');
+    put_triple(time_column, fields.time[0], fields.time[1], fields.time[2], ':');
+    put_number(size_column, fields.size, 8, ' ');
+}
 
 void flush_report_line()
 {

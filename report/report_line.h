@@ -1,5 +1,6 @@
-// The line writer's own parts: the line's buffer and the writers a file line
-// is made of, each holding to the printf format it stands in for.
+// The line writer's own parts: the line's buffer and the columns of a file
+// line's fields. What the writers do is said in report.h; the text they
+// write is made by line_text.h.
 #pragma once
 
 #include <cstddef>
@@ -18,24 +19,3 @@ extern char report_line[report_line_size];
 constexpr int date_column = 53;
 constexpr int time_column = 62;
 constexpr int size_column = 70;
-
-// Copies the terminated `text` into `out`, each control character (0x00 to
-// 0x1F, 0x7F) as '?', and terminates it there; every other byte of `out`
-// keeps its value. Both `text` and `out` have `room` bytes, and all of
-// `text`'s may be read: it is taken a word at a time, and the bytes past its
-// terminator decide nothing. Returns the text's length; where no terminator
-// lies within `room`, returns `room`, all of it copied and masked.
-std::size_t copy_masked(char *out, const char *text, std::size_t room);
-
-// The same as compose_at(column, "%s", text), without a format to parse.
-// Returns the column after the text, or -1, writing nothing, when it does
-// not fit; a column of -1 is refused too, so that calls can be chained.
-int put_text(int column, const char *text);
-
-// The same as compose_at(column, "%0*lld" or "%*lld", width, value), `pad`
-// being '0' or ' '; returns as put_text does.
-int put_number(int column, long long value, int width, char pad);
-
-// Three numbers of at least two digits each with `separator` between them,
-// as "%02u/%02u/%02u" writes them; returns as put_text does.
-int put_number_triple(int column, unsigned first, unsigned second, unsigned third, char separator);

@@ -106,8 +106,7 @@ void report_unsearchable(const char *child)
     report_left_out(child, separator_after(child), "*.*", name_not_searchable, false);
 }
 
-[[gnu::noinline]] void write_file_line(const line_directory &here, const search_record &record,
-                                      const file_stamp &stamp)
+[[gnu::noinline]] void write_file_line(const search_record &record, const file_stamp &stamp)
 {
     ++file_count;
     // Composed from its parts rather than joined in a path buffer: only the
@@ -121,7 +120,7 @@ void report_unsearchable(const char *child)
         fields.date[0] = stamp.day;
         fields.date[1] = stamp.month;
     }
-    compose_file_line(here, fields);
+    compose_file_line(fields);
     flush_report_line();
     add_to_total(record.size);
 }
@@ -175,11 +174,13 @@ void scan_directory(char *path, int indent, int depth)
                 report_unsearchable(level_path);
             else
                 scan_directory(level_path, col, depth + 1);
+            // The subdirectory's lines came between.
+            start_file_lines(here);
             continue;
         }
         file_stamp stamp = decode_stamp(record.date, record.time);
         if (match_threshold(stamp) == match_selected)
-            write_file_line(here, record, stamp);
+            write_file_line(record, stamp);
     } while (find_next(&record));
     if (record.error != 0)
         report_left_out(path, here.separator, "", record.error, true);

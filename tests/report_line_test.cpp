@@ -57,81 +57,9 @@ TEST(report_line, dots_end_at_column_77_and_start_anywhere)
     EXPECT_EQ(flushed_line(), std::string(75, ' ') + "...\n");
 }
 
-// The file line's writers must give exactly what the formats they stand in
-// for give, at the ends of their ranges too.
-TEST(report_line, number_writers_match_their_formats)
-{
-    const long long numbers[] = {0, 7, 42, 99, 100, 12345678, 123456789, -1, -42,
-                                 LLONG_MAX, LLONG_MIN};
-    for (long long value : numbers) {
-        for (int width : {0, 2, 8}) {
-            for (char pad : {'0', ' '}) {
-                reset_report();
-                const char *format = pad == '0' ? "%0*lld" : "%*lld";
-                ASSERT_TRUE(compose_at(3, format, width, value));
-                std::string expected = flushed_line();
-                int end = put_number(3, value, width, pad);
-                EXPECT_EQ(flushed_line(), expected) << value << " width " << width << " pad '" << pad << "'";
-                EXPECT_EQ(end, 3 + std::snprintf(nullptr, 0, format, width, value));
-            }
-        }
-    }
-    for (unsigned value : {0u, 5u, 99u, 107u, 65535u, UINT_MAX}) {
-        reset_report();
-        ASSERT_TRUE(compose_at(53, "%02u/%02u/%02u", value, 1u, value));
-        std::string expected = flushed_line();
-        put_number_triple(53, value, 1u, value, '/');
-        EXPECT_EQ(flushed_line(), expected) << value;
-    }
-}
-
-// The file line's size field, written in place for 0 to 99999999, and the
-// general writer on either side of that range.
-TEST(report_line, size_field_matches_its_format_at_every_digit_count)
-{
-    const long long sizes[] = {0,        1,        9,         10,        99,       100,
-                               999,      1000,     9999,      10000,     99999,    100000,
-                               999999,   1000000,  9999999,   10000000,  12345678, 99999999,
-                               100000000, 4294967295LL, 4294967296LL, -1, -99999999, LLONG_MAX};
-    for (long long value : sizes) {
-        reset_report();
-        ASSERT_TRUE(compose_at(70, "%8lld", value));
-        std::string expected = flushed_line();
-        EXPECT_EQ(put_number(70, value, 8, ' '), 70 + std::snprintf(nullptr, 0, "%8lld", value));
-        EXPECT_EQ(flushed_line(), expected) << value;
-    }
-}
-
-// Each position of a triple across the two-digit and three-digit bounds,
-// the others held at ordinary values; the column is the date's or the
-// time's, or one where only a short triple fits.
-TEST(report_line, triples_match_their_format_in_every_position)
-{
-    const unsigned values[] = {0, 9, 10, 63, 64, 99, 100, 207, 999, 1000, 65535};
-    for (int column : {53, 62, 500, 501}) {
-        for (int position = 0; position < 3; ++position) {
-            for (unsigned value : values) {
-                unsigned numbers[3] = {8, 29, 88};
-                numbers[position] = value;
-                reset_report();
-                bool wrote = compose_at(column, "%02u:%02u:%02u", numbers[0], numbers[1], numbers[2]);
-                std::string expected(report_line, report_line_size);
-                reset_report();
-                int end = put_number_triple(column, numbers[0], numbers[1], numbers[2], ':');
-                EXPECT_EQ(std::string(report_line, report_line_size), expected)
-                    << column << " " << position << " " << value;
-                int length = std::snprintf(nullptr, 0, "%02u:%02u:%02u", numbers[0], numbers[1], numbers[2]);
-                EXPECT_EQ(end, wrote ? column + length : -1) << column << " " << position << " " << value;
-            }
-        }
-    }
-}
-
-// The control characters are found a word at a time: every byte value at
-// every position of texts around a word's length, and every pair of byte
-// values across a word's boundary (where a borrow could carry), must come
-// out as a plain byte-by-byte masking writes them, from put_text and from
-// compose_at alike.
+// Every byte value at every position of texts around a word's length, and
+// every pair of byte values across a word's boundary, come out as a plain
+// byte-by-byte masking writes them.
 std::string masked_image(int column, const std::string &text)
 {
     std::string image(report_line_size, '\0');
@@ -144,21 +72,10 @@ std::string masked_image(int column, const std::string &text)
 
 void expect_masked(int column, const std::string &text)
 {
-    std::string expected = masked_image(column, text);
-    reset_report();
-    put_text(column, text.c_str());
-    ASSERT_EQ(std::string(report_line, report_line_size), expected) << "put_text " << text.size();
     reset_report();
     compose_at(column, "%s", text.c_str());
-    ASSERT_EQ(std::string(report_line, report_line_size), expected) << "compose_at " << text.size();
-
-    // The copier alone, with more room than the text: the bytes of the
-    // output past the terminator keep their value.
-    std::string room = text + '\0' + std::string(8, 'Z');
-    std::string out(room.size(), '#');
-    ASSERT_EQ(copy_masked(&out[0], room.c_str(), room.size()), text.size());
-    std::string copied = expected.substr(static_cast<std::size_t>(column), text.size());
-    ASSERT_EQ(out, copied + '\0' + std::string(8, '#')) << "copy_masked " << text.size();
+    ASSERT_EQ(std::string(report_line, report_line_size), masked_image(column, text))
+        << "compose_at " << text.size();
 }
 
 TEST(report_line, every_control_is_masked_at_every_position)
@@ -247,6 +164,8 @@ TEST(report_line, a_file_line_holds_each_field_to_its_format)
         {"C:\\" + std::string(76, 'P'), "\\", 41},  // past the columns
         {"C:\\" + std::string(76, 'P'), "", 5},
         {"C:\\" + std::string(200, 'P'), "\\", 5},  // past a prepared start's room
+        {"C:\\" + std::string(480, 'P'), "\\", 5},  // a name past the buffer
+        {"C:\\" + std::string(520, 'P'), "\\", 5},  // a path past the buffer
         {"C:\\X", "\\", -3},
         {"C:\\X", "\\", 78},
     };
@@ -273,7 +192,6 @@ TEST(report_line, a_file_line_holds_each_field_to_its_format)
     for (std::size_t room : {64, 13, 600}) {
         for (const directory_case &d : directories) {
             line_directory directory = {d.path.c_str(), d.separator, d.dots_from};
-            start_file_lines(directory);
             for (std::size_t length : lengths) {
                 if (length >= room)
                     continue;
@@ -290,7 +208,8 @@ TEST(report_line, a_file_line_holds_each_field_to_its_format)
                             f.name = name.data();
                             f.name_room = room;
                             blank_line();
-                            compose_file_line(directory, f);
+                            start_file_lines(directory);
+                            compose_file_line(f);
                             ASSERT_EQ(std::string(report_line, report_line_size),
                                       formatted_file_line(directory, name.data(), f))
                                 << d.path << " " << room << " " << length << " " << control << " "
@@ -303,33 +222,36 @@ TEST(report_line, a_file_line_holds_each_field_to_its_format)
     }
 }
 
-// The start of a directory's lines is kept between its lines, prepared
-// again for another directory, and for the same one after it has said that
+// The start of a directory's lines is kept between its lines, until the
+// walk says that another directory's lines start, or the same one's after
 // its path changed.
-TEST(report_line, a_file_line_starts_with_the_directory_it_names)
+TEST(report_line, a_file_line_starts_with_the_directory_last_started)
 {
     char path[16] = "C:\\ONE";
     line_directory one = {path, "\\", 9};
     line_directory two = {"C:\\TWO\\", "", 25};
     file_fields f = {"F.TXT", 6, {8, 29, 88}, {10, 0, 0}, 812};
     const std::string fields = "08/29/88 10:00:00     812";
-    auto line = [&](const line_directory &directory) {
-        compose_file_line(directory, f);
+    auto line = [&]() {
+        compose_file_line(f);
         return flushed_line();
     };
     reset_report();
     flushed_line();
     start_file_lines(one);
     const std::string line_one = padded("    C:\\ONE\\F.TXT " + std::string(36, '.') + fields);
-    EXPECT_EQ(line(one), line_one);
+    EXPECT_EQ(line(), line_one);
+    EXPECT_EQ(line(), line_one);
+    start_file_lines(two);
     const std::string line_two = "    C:\\TWO\\F.TXT " + std::string(8, ' ') + std::string(28, '.');
-    EXPECT_EQ(line(two), padded(line_two + fields));
-    EXPECT_EQ(line(one), line_one);
+    EXPECT_EQ(line(), padded(line_two + fields));
+    start_file_lines(one);
+    EXPECT_EQ(line(), line_one);
     std::strcpy(path, "C:\\SIX");
     one.dots_from = 21;
     start_file_lines(one);
     const std::string line_six = "    C:\\SIX\\F.TXT " + std::string(4, ' ') + std::string(32, '.');
-    EXPECT_EQ(line(one), padded(line_six + fields));
+    EXPECT_EQ(line(), padded(line_six + fields));
 }
 
 // Text that ran far past the columns, up to the buffer's last byte, prints
@@ -348,19 +270,27 @@ TEST(report_line, a_line_up_to_the_buffer_end_prints_whole_and_is_cleared)
     }
 }
 
-TEST(report_line, put_text_masks_controls_chains_and_refuses_what_does_not_fit)
+// A path too long for the kept start is written from its parts: each part
+// whole, masked, or left out whole where it would pass the buffer.
+TEST(report_line, a_long_path_masks_its_parts_and_leaves_out_what_does_not_fit)
 {
+    const std::string fields = "08/29/88 10:00:00     812";
+    file_fields f = {"F\tX", 4, {8, 29, 88}, {10, 0, 0}, 812};
+    std::string path = "C:\\A\tB" + std::string(100, 'P');
+    line_directory directory = {path.c_str(), "\\", 5};
     reset_report();
-    int end = put_text(put_text(4, "C:\\A\tB"), "\\NAME\n");
-    EXPECT_EQ(end, 4 + 6 + 6);
-    EXPECT_EQ(flushed_line(), padded("    C:\\A?B\\NAME?"));
+    start_file_lines(directory);
+    compose_file_line(f);
+    EXPECT_EQ(flushed_line(), padded("    C:\\A?B" + std::string(43, 'P') + fields));
 
-    std::string huge(report_line_size - 10, 'x');
-    ASSERT_EQ(put_text(0, "kept"), 4);
-    EXPECT_EQ(put_text(10, huge.c_str()), -1);
-    EXPECT_EQ(put_text(-1, ""), -1);
-    EXPECT_EQ(put_number(static_cast<int>(report_line_size) - 3, 1234, 0, ' '), -1);
-    EXPECT_EQ(flushed_line(), padded("kept"));
+    // The path reaches column 507, its separator 508: the name does not fit.
+    path = "C:\\" + std::string(500, 'P');
+    directory.path = path.c_str();
+    start_file_lines(directory);
+    compose_file_line(f);
+    EXPECT_EQ(flushed_line(), padded("    C:\\" + std::string(46, 'P') + fields));
+    EXPECT_EQ(std::string(report_line + report_columns, report_line_size - report_columns),
+              std::string(report_line_size - report_columns, '\0'));
 }
 
 TEST(report_line, shows_every_control_character_as_a_question_mark)

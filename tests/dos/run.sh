@@ -22,16 +22,8 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/table.sh"
-dos_build=$(cd "$1" && pwd)
-shift
-linux_build=
-while [ $# -gt 0 ]; do
-    case $1 in
-    --linux) linux_build=$(cd "$2" && pwd); shift 2 ;;
-    --update) update=true; shift ;;
-    *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
-    esac
-done
+read_runner_arguments "$0" "$@"
+dos_build=$host_build
 for tool in dosbox faketime mformat mcopy mdir mattrib mdel mmd timeout; do
     command -v "$tool" >/dev/null || { echo "run.sh: $tool is missing" >&2; exit 2; }
 done

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs one of the POSIX programs on a small tree with exact times, for each
+# Runs one of the POSIX programs on the tree of tree.txt, for each
 # case of cases.txt that is its own and the host's (the format is in
 # table.sh), and compares each whole output, and its exit status, with the
 # table and expected/NAME.PROGRAM.out.
@@ -31,30 +31,7 @@ suffix=${root##*.}
 tree_root=$root
 tree_dos_root="C:${root//\//\\}"
 
-# file PATH "YYYY-MM-DD HH:MM:SS" SIZE, in UTC
-file() {
-    mkdir -p "$(dirname "$root/$1")"
-    truncate -s "$3" "$root/$1"
-    TZ=UTC touch -d "$2" "$root/$1"
-}
-file WORK/README.TXT "1988-08-01 00:00:00" 1200
-file WORK/BUDGET.WK1 "1988-08-15 17:45:13" 20480
-file WORK/.profile "1988-08-20 12:00:00" 5
-file WORK/LETTERS/MEMO.TXT "1988-08-29 10:00:00" 812
-file WORK/LETTERS/OLD.TXT "1988-07-31 23:59:58" 90
-file WORK/LETTERS/readonly.txt "1988-09-01 08:30:00" 64
-chmod a-w "$root/WORK/LETTERS/readonly.txt"
-mkdir -p "$root/WORK/EMPTY"
-file WORK/NOTES.TXT/IDEAS.DOC "1988-08-02 11:30:00" 300
-file WORK/FUTURE.DAT "2001-02-03 04:05:06" 1
-file WORK/ANCIENT.DAT "1975-06-01 00:00:00" 2
-file WORK/Mixed.Case.txt "1988-08-29 09:59:59" 3
-file WORK/HUGE.BIN "1990-01-01 00:00:00" 3221225472
-# A chain whose fifth level no longer fits a DOS path.
-file DEEP/D1234567/D1234567/D1234567/D1234567/F4.TXT "1988-08-02 00:00:00" 4
-file DEEP/D1234567/D1234567/D1234567/D1234567/D1234567/F5.TXT "1988-08-02 00:00:00" 5
-ln -s LETTERS "$root/WORK/LINKDIR"
-TZ=UTC touch -h -d "1988-08-30 00:00:00" "$root/WORK/LINKDIR"
+"$here/make_tree.sh" "$here/tree.txt" "$root"
 
 while read_case; do
     [ "$case_program" = "$order" ] && case_runs_on linux || continue

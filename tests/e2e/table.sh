@@ -34,6 +34,25 @@ update=false
 cases_run=0
 cases_failed=0
 
+# Reads the arguments of a host's runner, BUILD [--linux LINUX_BUILD]
+# [--update], after the runner's NAME: sets host_build and linux_build (empty
+# without --linux) to absolute paths, and update.
+read_runner_arguments() {
+    local name=$1
+    shift
+    [ $# -ge 1 ] || { echo "usage: $name BUILD [--linux LINUX_BUILD] [--update]" >&2; exit 2; }
+    host_build=$(cd "$1" && pwd) || exit 2
+    shift
+    linux_build=
+    while [ $# -gt 0 ]; do
+        case $1 in
+        --linux) linux_build=$(cd "$2" && pwd) || exit 2; shift 2 ;;
+        --update) update=true; shift ;;
+        *) echo "$name: unknown argument $1" >&2; exit 2 ;;
+        esac
+    done
+}
+
 # Reads the next case from standard input into the case_ variables that
 # parse_case sets; returns false at the end of the table.
 read_case() {

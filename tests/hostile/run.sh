@@ -9,11 +9,15 @@
 # of the function here that builds the tree); the rest are procedures below.
 #
 #   tests/hostile/run.sh PROGRAM us|eu [PEAK_MEMORY] [--update]
+#                        [--cases NAME,...| --other-cases NAME,...]
 #
 # PEAK_MEMORY is the helper built beside the tests (peak_memory.cpp); without
 # it the memory bound of the huge directory is not checked, and says so.
-# --update rewrites the expected files. Every case prints PASS, FAIL or SKIP
-# with its reason; the script fails on any FAIL.
+# --update rewrites the expected files. --cases runs only the cases named
+# (a tree's function without _tree, or a procedure's), --other-cases all
+# but those. Every case prints PASS, FAIL or SKIP with its reason; the
+# script exits 1 on any FAIL, and 77 where every case it ran was skipped
+# (for want of a tool, say), which ctest shows as a skipped test.
 #
 # The permission cases mean nothing to root, who reads every directory: run
 # as root (as CI does), the program runs as the user nobody in those cases,
@@ -36,11 +40,17 @@ program=${1:?usage: run.sh PROGRAM us|eu [PEAK_MEMORY] [--update]}
 order=${2:?usage: run.sh PROGRAM us|eu [PEAK_MEMORY] [--update]}
 peak_memory=
 update=
-for argument in "${@:3}"; do
-    case $argument in
+chosen=
+others=
+set -- "${@:3}"
+while [ $# -gt 0 ]; do
+    case $1 in
     --update) update=--update ;;
-    *) peak_memory=$argument ;;
+    --cases) chosen=,$2, && shift ;;
+    --other-cases) others=,$2, && shift ;;
+    *) peak_memory=$1 ;;
     esac
+    shift
 done
 if [ -n "$peak_memory" ]; then
     peak_memory=$(cd "$(dirname "$peak_memory")" && pwd)/$(basename "$peak_memory")
@@ -89,6 +99,8 @@ trap 'cleanup; exit 130' INT
 trap 'cleanup; exit 143' TERM
 chmod 755 "$root"
 : >"$root/failures"
+: >"$root/passes"
+: >"$root/skips"
 suffix=${root##*-}
 dos_root="C:${root//\//\\}"
 tree_dos_root=$dos_root
@@ -105,9 +117,18 @@ else
     as_user=()
 fi
 
-pass() { echo "PASS $1 ($order)${2:+: $2}"; }
+pass() { echo "PASS $1 ($order)${2:+: $2}"; echo "$1" >>"$root/passes"; }
 fail() { echo "FAIL $1 ($order): $2"; echo "$1" >>"$root/failures"; }
-skip() { echo "SKIP $1 ($order): $2"; }
+skip() { echo "SKIP $1 ($order): $2"; echo "$1" >>"$root/skips"; }
+
+# Whether the case NAME is one to run here.
+chosen_case() {
+    if [ -n "$chosen" ]; then
+        [[ $chosen == *,$1,* ]]
+    else
+        [[ $others != *,$1,* ]]
+    fi
+}
 
 # run_case LABEL COMMAND...: the case in a shell of its own, in the
 # background so that INT and TERM reach this shell's traps at once; LABEL
@@ -223,7 +244,9 @@ compare() {
 }
 
 # ---- The trees of cases.txt ----------------------------------------------
-# Each builds its tree below $root; where the program must run through a
+# A plain tree is data: trees/NAME.txt for the row's NAME_tree, in the
+# format of tests/e2e/make_tree.sh. The rest are functions here, each
+# building its tree below $root; where the program must run through a
 # command that the table's environment cannot say (as another user, in a
 # directory removed first), it sets run_through to its words, and where the
 # host cannot make the tree, skip_reason to why.
@@ -243,47 +266,6 @@ permissions_tree() {
         skip_reason="this user reads directories whatever their permission bits"
     fi
     run_through=(${as_user[@]+"${as_user[@]}"})
-}
-
-control_characters_tree() {
-    local d=$root/ctl
-    mkdir -p "$d/dir"$'\n'"with"$'\t'"tab"
-    for name in $'new\nline.txt' $'cr\rname' $'tab\tname' $'esc\e[31mred' $'del\x7f' $'bell\a' \
-        "dir"$'\n'"with"$'\t'"tab/inner.txt" "dir"$'\n'"with"$'\t'"tab/"$'\e]0;title\a'; do
-        truncate -s 3 "$d/$name"
-        touch -d "1988-08-02 12:00:00" "$d/$name"
-    done
-}
-
-odd_names_tree() {
-    local long
-    long=$(printf 'n%.0s' {1..251})
-    file "odd/"$'\xff\xfe'".bin" "1988-08-03 00:00:00" 1
-    file "odd/"$'\xc3\x28'"bad" "1988-08-03 00:00:00" 2
-    file "odd/caf"$'\xc3\xa9'".txt" "1988-08-03 00:00:00" 3
-    file "odd/$long.txt" "1988-08-03 00:00:00" 4
-    file "odd/n${long}dir/in-long.txt" "1988-08-03 00:00:00" 5
-    file "odd/with blank" "1988-08-03 00:00:00" 6
-    file "odd/ leading" "1988-08-03 00:00:00" 7
-    file "odd/trailing " "1988-08-03 00:00:00" 8
-    file "odd/*/only-in-star.txt" "1988-08-03 00:00:00" 9
-    file "odd/?" "1988-08-03 00:00:00" 10
-    file "odd/a?c/in-question.txt" "1988-08-03 00:00:00" 11
-    file "odd/abc/in-abc.txt" "1988-08-03 00:00:00" 12
-    file "odd/back\\slash.txt" "1988-08-03 00:00:00" 13
-    file "odd/dir\\sub/hidden-by-backslash.txt" "1988-08-03 00:00:00" 14
-    file "odd/dir/sub/in-real-sub.txt" "1988-08-03 00:00:00" 15
-}
-
-links_tree() {
-    file links/file.txt "1988-08-04 00:00:00" 100
-    file links/dir/inner.txt "1988-08-04 00:00:00" 200
-    ln -s file.txt "$root/links/to-file"
-    ln -s dir "$root/links/to-dir"
-    ln -s .. "$root/links/loop-up"
-    ln -s "$root/links" "$root/links/loop-self"
-    ln -s nowhere "$root/links/dangling"
-    touch -h -d "1988-08-04 01:00:00" "$root/links/"{to-file,to-dir,loop-up,loop-self,dangling}
 }
 
 special_files_tree() {
@@ -306,20 +288,6 @@ device_tree() {
     else
         skip_reason="no device node can be made here: $(cat "$root/mknod.err")"
     fi
-}
-
-deep_chain_tree() {
-    local path=deep
-    for level in $(seq -w 1 40); do
-        path+=/level$level
-        file "$path/f$level.txt" "1988-08-07 00:00:00" "$level"
-    done
-    # Beside level06 (a path of 74 characters), a path of 75 whose search
-    # pattern just fits and one of 76 whose pattern does not.
-    local five=deep/level01/level02/level03/level04/level05
-    file "$five/exactly8/fits.txt" "1988-08-07 00:00:00" 75
-    file "$five/exactly9x/hidden.txt" "1988-08-07 00:00:00" 76
-    mkdir "$root/$five/level06/sibling"
 }
 
 # times/ written in UTC, local/ in the host's own zone.
@@ -345,30 +313,20 @@ times_tree() {
     touch -d "2400-01-01 00:00:00" "$root/local/far-future"
 }
 
-zone_tree() {
-    local t
-    for t in 09:30:00 09:59:58 10:00:00 10:30:00 10:40:00 10:50:00 10:59:58 11:00:00 12:00:00; do
-        file "zone/u${t//:/}" "2026-04-10 $t" 1
-    done
-}
-
 removed_directory_tree() {
     mkdir -p "$root/gone"
     run_through=(sh -c 'rmdir "$0" && exec "$@"' "$root/gone")
-}
-
-long_directories_tree() {
-    local fits too_long
-    fits=$root/$(printf 'w%.0s' {1..44}) too_long=$root/$(printf 'w%.0s' {1..45})
-    file "${fits#"$root"/}/sub/in-63.txt" "1988-08-09 00:00:00" 63
-    mkdir -p "$too_long/sub"
 }
 
 # table_cases TREE: the rows of cases.txt that name TREE and this program,
 # on the tree that TREE builds once for them.
 table_cases() {
     local tree=$1 line row_tree row skip_reason= run_through=()
-    "$tree"
+    if [ -f "$here/trees/${tree%_tree}.txt" ]; then
+        "$here/../e2e/make_tree.sh" "$here/trees/${tree%_tree}.txt" "$root"
+    else
+        "$tree"
+    fi
     while IFS= read -r line; do
         case $line in '' | '#'*) continue ;; esac
         read -r row_tree row <<<"$line"
@@ -1011,14 +969,22 @@ while IFS= read -r line; do
     [[ " ${trees[*]} " == *" $tree "* ]] || trees+=("$tree")
 done <"$here/cases.txt"
 for tree in "${trees[@]}"; do
+    chosen_case "${tree%_tree}" || continue
     run_case "${tree%_tree}" table_cases "$tree"
 done
 for case_function in huge_directory churn swapped_link closed_pipe resource_limits injected_faults worker_at_exit; do
+    chosen_case "$case_function" || continue
     run_case "$case_function" "$case_function"
 done
 
 failures=$(wc -l <"$root/failures")
 if [ "$failures" != 0 ]; then
     echo "$failures hostile case(s) failed ($order)"
+    exit 1
+elif [ ! -s "$root/passes" ] && [ -s "$root/skips" ]; then
+    echo "every hostile case here was skipped ($order)"
+    exit 77
+elif [ ! -s "$root/passes" ]; then
+    echo "no hostile case ran ($order)"
     exit 1
 fi

@@ -10,17 +10,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/table.sh"
-[ $# -ge 1 ] || { echo "usage: $0 WINDOWS_BUILD [--linux LINUX_BUILD] [--update]" >&2; exit 2; }
-windows_build=$(cd "$1" && pwd)
-shift
-linux_build=
-while [ $# -gt 0 ]; do
-    case $1 in
-    --linux) linux_build=$(cd "$2" && pwd); shift 2 ;;
-    --update) update=true; shift ;;
-    *) echo "e2e.sh: unknown option $1" >&2; exit 2 ;;
-    esac
-done
+read_runner_arguments "$0" "$@"
+windows_build=$host_build
 : "${WINEPREFIX:?set WINEPREFIX to a booted wine prefix}"
 drive_c=$WINEPREFIX/drive_c
 "$here/make_tree.sh" "$drive_c"
