@@ -55,6 +55,8 @@ file DEEP/D1234567/D1234567/D1234567/D1234567/F4.TXT "1988-08-02 00:00:00" 4
 file DEEP/D1234567/D1234567/D1234567/D1234567/D1234567/F5.TXT "1988-08-02 00:00:00" 5
 ln -s LETTERS "$root/WORK/LINKDIR"
 TZ=UTC touch -h -d "1988-08-30 00:00:00" "$root/WORK/LINKDIR"
+# A directory whose name is longer than 8.3.
+file Appointments/JAN.TXT "1988-08-03 09:00:00" 10
 
 while read_case; do
     [ "$case_program" = "$order" ] && case_runs_on linux || continue
