@@ -84,17 +84,20 @@ rm -f "$zip"
 (cd "$build" && cpack -G ZIP)
 [ -f "$zip" ] || { echo "cpack made no $zip" >&2; exit 1; }
 contents=$(cmake -E tar tf "$zip" | LC_ALL=C sort | tr '\n' ' ')
-if [ "$contents" != "MORV-EU.COM MORV-US.COM README.TXT " ]; then
+if [ "$contents" != "COPYRIGHT.TXT MORV-EU.COM MORV-US.COM README.TXT " ]; then
     echo "the .zip holds: $contents" >&2
-    echo "instead of: MORV-EU.COM MORV-US.COM README.TXT" >&2
+    echo "instead of: COPYRIGHT.TXT MORV-EU.COM MORV-US.COM README.TXT" >&2
     exit 1
 fi
 unpacked=$(mktemp -d /tmp/morvelis-dos-zip.XXXXXX)
 (cd "$unpacked" && cmake -E tar xf "$OLDPWD/$zip")
 cmp "$unpacked/MORV-US.COM" "$build/MORV-US.COM"
 cmp "$unpacked/MORV-EU.COM" "$build/MORV-EU.COM"
-# README.TXT is docs/dos.md with every line ending in CR LF.
-cmp <(sed 's/$/\r/' docs/dos.md) "$unpacked/README.TXT"
+# The texts are their sources with every line ending in CR LF, each line
+# within 80 columns.
+cmp <(sed 's/$/\r/' docs/dos-readme.txt) "$unpacked/README.TXT"
+cmp <(sed 's/$/\r/' cmake/debian/copyright) "$unpacked/COPYRIGHT.TXT"
+bash .ci/zip_texts.sh "$unpacked/README.TXT" "$unpacked/COPYRIGHT.TXT"
 rm -rf "$unpacked"
 results+=("PASS: $zip: $contents")
 took ".zip"

@@ -115,9 +115,11 @@ fi
 unpacked=$WINEPREFIX/drive_c/unpacked
 mkdir -p "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "$OLDPWD/$zip")
-# The texts are their sources with every line ending in CR LF.
+# The texts are their sources with every line ending in CR LF, each line
+# within 80 columns.
 cmp <(sed 's/$/\r/' docs/windows-readme.txt) "$unpacked/$package/README.TXT"
 cmp <(sed 's/$/\r/' cmake/debian/copyright) "$unpacked/$package/COPYRIGHT.TXT"
+bash .ci/zip_texts.sh "$unpacked/$package/README.TXT" "$unpacked/$package/COPYRIGHT.TXT"
 # The unpacked programs run where they land and print their usage.
 for order in us eu; do
     (cd "$unpacked/$package" && wine "morvelis-$order.exe") </dev/null >"$unpacked/usage-$order.out"

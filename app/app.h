@@ -34,5 +34,14 @@ bool complete_path(const char *argument, char *out);
 // first check that fails and returns false.
 bool set_threshold(int count, const char *const *arguments, typed_moment *typed);
 
+// One line on standard error where the design reads an argument otherwise
+// than its user most likely meant; the report and the status stay as they
+// are. hint_cut_name: the path argument's last name was cut to 8.3, and
+// uncut it names a directory, which a closing separator would keep whole.
+// hint_year: a year typed outside 80 to 207, the years since 1900 that a
+// file's date can have, which selects every file or none.
+void hint_cut_name(const char *argument);
+void hint_year(const typed_number &year);
+
 // Composes and prints the header line and its filler line.
 void print_header(const typed_moment &typed);

@@ -44,6 +44,8 @@ int morvelis_main(int argc, const char *const *argv)
                        known_number(threshold.minute)};
     if (argc >= 3 && !set_threshold(argc - 1, argv + 1, &typed))
         return finish(1);
+    hint_cut_name(argv[1]);
+    hint_year(typed.year);
     print_header(typed);
     scan_directory(start_path, 1, 0);
     return finish(report_incomplete ? 3 : 0);

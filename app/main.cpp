@@ -11,6 +11,10 @@
 //   threshold.cpp      the date and time arguments, checked in order, into
 //                      the threshold; one message for the first that fails.
 //   scan_numbers.cpp   the numbers of those arguments, as typed.
+//   hints.cpp          a line on standard error where an argument is read
+//                      otherwise than likely meant: a year outside 80 to
+//                      207, a last name cut to 8.3 that names a directory
+//                      uncut.
 //   header.cpp         the header line and its filler line.
 //
 // report/ - the walk and its lines; it reads the settings. report.h holds
@@ -65,7 +69,7 @@
 // A run: main (on POSIX, on a stack of its own: run_on_own_stack) ->
 // morvelis_main -> print_banner -> complete_path (split_path,
 // current_drive, current_directory, merge_path) -> set_threshold (scan
-// numbers, system_date for "today") -> print_header -> scan_directory
+// numbers, system_date for "today") -> hint_cut_name, hint_year -> print_header -> scan_directory
 // (find_first / find_next per level, recursing into each subdirectory as it
 // is met; match_threshold and the file line for each file; the totals at the
 // top) -> finish_output -> the exit status.

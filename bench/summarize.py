@@ -86,21 +86,33 @@ def read_results_dir(out):
     return data, rss, stamp
 
 
+def run_info(source="", run="", machine="", date="", commit=""):
+    """What the chart tells of a run: where it was read (source, and the
+    run's heading there), the machine, the day or the start, the commit."""
+    return {"source": source, "run": run, "machine": machine, "date": date, "commit": commit}
+
+
+def run_text(info):
+    """A run as the chart's foot names it."""
+    where = ", ".join(p for p in (info["source"], info["run"]) if p)
+    commit = f"commit {info['commit']}" if info["commit"] and info["commit"] not in where else ""
+    return "; ".join(p for p in (where, info["machine"], commit, info["date"]) if p)
+
+
 def results_dir_label(out):
     """What machine.txt says of the run: the machine, the commit, the start."""
     try:
         with open(os.path.join(out, "machine.txt")) as f:
             text = f.read()
     except OSError:
-        return out
+        return run_info(source=out)
     machine = re.search(r"^Machine: (.*)$", text, re.M)
     commit = re.search(r"^morvelis: .*\(([^)]*)\)", text, re.M)
     started = re.search(r"^Started: ([^,]*), load average (\S+)", text, re.M)
-    parts = [machine.group(1)] if machine else []
-    parts.append(f"commit {commit.group(1)}" if commit else out)
-    if started:
-        parts.append(f"{started.group(1)}, load {started.group(2)}")
-    return ", ".join(parts)
+    return run_info(source="" if machine or commit else out,
+                    machine=machine.group(1) if machine else "",
+                    date=f"{started.group(1)}, load {started.group(2)}" if started else "",
+                    commit=commit.group(1) if commit else "")
 
 
 def read_stats(path):
@@ -271,23 +283,29 @@ def read_markdown(path):
     """(warm, extra, labels) from a file of this script's tables: the first
     table of each tree and CPU set, warm (as read_results_dir's data) and
     latency or cold (as read_extra's rows: median and calls); labels maps
-    each key to the run it comes from (its nearest "## " heading, the
-    machine its "- Machine:" line names and the day of its "- Date:")."""
+    each key to the run it comes from (run_info: its nearest "## " heading,
+    the commit that heading names, the machine its "- Machine:" item names,
+    "as below" or "as above" that of the run below or above, and the day of
+    its "- Date:")."""
     cpus_of = {v: k for k, v in CPUS.items()}
     warm, extra, labels = {}, {}, {}
-    section, machine = os.path.basename(path), ""
+    runs = [{"run": "", "machine": "", "date": ""}]
+    in_machine = False
     key, kind, modes, cols = None, None, [], []
     with open(path) as f:
         for line in f:
             if line.startswith("## "):
                 # "Latest run (commit X): what it was for" names its run before the colon.
-                section, machine = line[3:].strip().split(": ")[0], ""
-            m = re.match(r"^- Machine: (.*?)(\.\s|\.?$)", line)
-            if m:
-                machine = m.group(1) + machine
+                runs.append({"run": line[3:].strip().split(": ")[0], "machine": "", "date": ""})
+            # The item may go on over indented lines.
+            if in_machine and line.startswith("  ") and line.strip():
+                runs[-1]["machine"] += " " + line.strip()
+            in_machine = line.startswith("- Machine:")
+            if in_machine:
+                runs[-1]["machine"] = line[len("- Machine:"):].strip()
             m = re.match(r"^- Date: ([0-9-]+)", line)
             if m:
-                machine += f"; {m.group(1)}"
+                runs[-1]["date"] = m.group(1)
             m = WARM_HEADING.match(line)
             e = EXTRA_HEADING.match(line)
             if m or e:
@@ -309,7 +327,7 @@ def read_markdown(path):
                     key = None  # the table has been read
                 continue
             cells = [c.strip() for c in line.strip().strip("|").split("|")]
-            label = f"{os.path.basename(path)}, {section}" + (f"; {machine}" if machine else "")
+            label = len(runs) - 1
             if cells[0] == "command" and kind == "warm":
                 modes = [("set" if c.startswith("TZ=") else "unset", i)
                          for i, c in enumerate(cells) if c.endswith(" median")]
@@ -340,7 +358,20 @@ def read_markdown(path):
                         got["timedout"] = float(cells[i].split()[2])
                     if got:
                         extra[(key, c)][cells[0]] = got
-    return warm, extra, labels
+    # The machine is the item's first clause.
+    machines = [re.match(r"(.*?)(\.\s|;\s|\.?$)", r["machine"]).group(1) for r in runs]
+    def machine_of(i):
+        step = 1 if machines[i].startswith("as below") else -1 if machines[i].startswith("as above") else 0
+        j = i + step
+        while step and 0 <= j < len(runs) and machines[j].startswith("as "):
+            j += step
+        return machines[j] if step and 0 <= j < len(runs) else machines[i]
+    infos = []
+    for i, r in enumerate(runs):
+        commit = re.search(r"commit ([0-9a-f]{7,})", r["run"])
+        infos.append(run_info(os.path.basename(path), r["run"], machine_of(i), r["date"],
+                              commit.group(1) if commit else ""))
+    return warm, extra, {k: infos[i] for k, i in labels.items()}
 
 
 def merge_sources(sources):
@@ -393,6 +424,21 @@ def draw_chart(sources, svg, tz_value):
     width = 0.8 / len(CHART)
     offsets = [(i - (len(CHART) - 1) / 2) * width for i in range(len(CHART))]
 
+    # Where the runs drawn differ in machine or commit, each panel says its own.
+    infos = list(labels.values())
+    machines = sorted({i["machine"] for i in infos if i["machine"]})
+    commits = sorted({i["commit"] for i in infos if i["commit"]})
+    def panel_note(keys):
+        got = [labels[k] for k in keys if k in labels]
+        parts = []
+        if len(machines) > 1:
+            parts += sorted({i["machine"] for i in got if i["machine"]})
+        if len(commits) > 1:
+            mine = sorted({i["commit"] for i in got if i["commit"]})
+            if mine:
+                parts.append(("commit " if len(mine) == 1 else "commits ") + ", ".join(mine))
+        return "\n" + textwrap.fill("; ".join(parts), 64) if parts else ""
+
     def log_axis(ax, ticks, lim, fmt):
         ax.set_yscale("log")
         ax.yaxis.set_major_locator(FixedLocator(ticks))
@@ -417,7 +463,7 @@ def draw_chart(sources, svg, tz_value):
                     if med.get(name) and med.get("floor2"):
                         xs.append(j + offsets[i])
                         ys.append(med[name] / med["floor2"])
-                        texts.append(f"{ys[-1]:.2f}  {fmt_time(med[name])}")
+                        texts.append(f"{ys[-1]:.2f}, {fmt_time(med[name])}")
                 bars = ax.bar(xs, ys, width * 0.92, label=label, color=colors[i])
                 bar_labels(ax, bars, texts)
             ax.axhline(1.0, color="black", linewidth=0.8, linestyle="--",
@@ -428,7 +474,8 @@ def draw_chart(sources, svg, tz_value):
                                fontsize=7.5)
             ax.set_xlim(-0.5, len(trees) - 0.5)
             tz = "TZ unset" if mode == "unset" else f"TZ={tz_value}"
-            ax.set_title(f"warm cache, {CPU_NAMES[cpus]}, {tz}")
+            ax.set_title(f"warm cache, {CPU_NAMES[cpus]}, {tz}"
+                         + panel_note([("warm", t, cpus) for t in trees]))
             ax.set_ylabel("time ÷ floor2's (log; lower is faster)")
     if panels_extra:
         ax_row = axes[nrows - 1]
@@ -448,9 +495,9 @@ def draw_chart(sources, svg, tz_value):
                         ys.append(got["median"])
                         text = fmt_time(got["median"])
                         if mv and name != "morvelis":
-                            text += f"  ×{got['median'] / mv:.1f}"
+                            text += f", ×{got['median'] / mv:.1f}"
                         if got.get("calls"):
-                            text += f"  {got['calls'] / 1000:.0f}k calls"
+                            text += f", {got['calls'] / 1000:.0f}k calls"
                         texts.append(text)
                 bars = ax.bar(xs, ys, width * 0.92, label=label, color=colors[i])
                 bar_labels(ax, bars, texts)
@@ -470,23 +517,35 @@ def draw_chart(sources, svg, tz_value):
                 names.append(f"tree {tree}, {what}\n{CPU_NAMES[c]}")
             ax.set_xticklabels(names, fontsize=7.5)
             ax.set_xlim(-0.5, len(groups) - 0.5)
+            note = panel_note([("extra",) + g for g in groups])
             if rows is slow_rows:
                 ax.set_title(f"through slowfs, every call waiting, TZ={tz_value}\n"
-                             "time, ×morvelis's, calls made")
+                             "on each bar: median time, ×morvelis's, calls made" + note)
             else:
                 ax.set_title(f"cold: ext4 image remounted, caches dropped, TZ={tz_value}\n"
-                             "time, ×morvelis's")
+                             "on each bar: median time, ×morvelis's" + note)
             ax.set_ylabel("median time (log; lower is faster)")
     height = 4.4 * nrows
     fig.suptitle("morvelis-us TREE/ 1/1/00 against the floors and other tools, output discarded, "
-                 "median", fontsize=10, y=1 - 0.12 / height, va="top")
+                 "median", fontsize=11, y=1 - 0.12 / height, va="top")
+    days = sorted({i["date"][:10] for i in infos if i["date"]})
+    subtitle = [machines[0] if len(machines) == 1 else "machines as each panel says",
+                ", ".join(days),
+                f"commit {commits[0]}" if len(commits) == 1 else "commits as each panel says"]
+    fig.text(0.5, 1 - 0.42 / height, "; ".join(p for p in subtitle if p), ha="center", va="top",
+             fontsize=9)
     handles, names = axes[0][0].get_legend_handles_labels()
     if not warm:
         handles, names = axes[nrows - 1][0].get_legend_handles_labels()
-    fig.legend(handles, names, loc="upper center", ncol=len(CHART) + 1,
-               bbox_to_anchor=(0.5, 1 - 0.4 / height), frameon=False, fontsize=8)
+    else:
+        from matplotlib.patches import Patch
+        handles.append(Patch(visible=False))
+        names.append("on each bar: ratio to floor2, median time")
+    fig.legend(handles, names, loc="upper center", ncol=len(handles),
+               bbox_to_anchor=(0.5, 1 - 0.66 / height), frameon=False, fontsize=8)
     notes = {}
-    for key, label in labels.items():
+    for key, info in labels.items():
+        label = run_text(info)
         got = notes.setdefault(label, {"trees": set(), "cpus": set(), "rows": set()})
         if key[0] == "warm":
             got["trees"].add(key[1])
@@ -504,7 +563,7 @@ def draw_chart(sources, svg, tz_value):
         lines.append(f"{'; '.join(what)}: {label}")
     foot = "\n".join(textwrap.fill(line, 250, subsequent_indent="    ") for line in lines)
     fig.text(0.01, 0.005, foot, fontsize=6, color="#555555", va="bottom", wrap=True)
-    fig.tight_layout(rect=(0, (0.1 + 0.12 * (foot.count("\n") + 1)) / height, 1, 1 - 0.75 / height))
+    fig.tight_layout(rect=(0, (0.1 + 0.12 * (foot.count("\n") + 1)) / height, 1, 1 - 0.9 / height))
     fig.savefig(svg, format="svg", metadata={"Date": None})
     print(f"summarize.py: chart written to {svg}", file=sys.stderr)
 

@@ -3,8 +3,8 @@
 # copyright in share/doc/morvelis/; CPack
 # makes a Debian package (DEB) and a .tar.gz (TGZ). On Windows: a .zip with
 # both programs, README.TXT for Windows users and the copyright at its top.
-# On MS-DOS: a .zip with the two .COM programs and README.TXT, 8.3 names at
-# its top. The texts of both .zip files are in DOS's text form.
+# On MS-DOS: a .zip with the two .COM programs, README.TXT for DOS users
+# and the copyright, 8.3 names at its top. The texts of both .zip files are in DOS's text form.
 include(GNUInstallDirs)
 
 set(morvelis_programs morvelis-us morvelis-eu)
@@ -53,10 +53,14 @@ function(morvelis_dos_texts target)
 endfunction()
 
 if(MORVELIS_DOS)
-  # The notes on DOS are the README.
-  morvelis_dos_texts(morvelis_dos_readme ${PROJECT_SOURCE_DIR}/docs/dos.md README.TXT)
+  # A DOS user gets notes of their own; docs/dos.md is for building and
+  # testing.
+  morvelis_dos_texts(morvelis_dos_texts
+    ${PROJECT_SOURCE_DIR}/docs/dos-readme.txt README.TXT
+    ${morvelis_debian_dir}/copyright COPYRIGHT.TXT)
   install(FILES ${PROJECT_BINARY_DIR}/MORV-US.COM ${PROJECT_BINARY_DIR}/MORV-EU.COM
-    ${PROJECT_BINARY_DIR}/packaging/README.TXT DESTINATION .)
+    ${PROJECT_BINARY_DIR}/packaging/README.TXT ${PROJECT_BINARY_DIR}/packaging/COPYRIGHT.TXT
+    DESTINATION .)
 
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME morvelis-${PROJECT_VERSION}-dos)

@@ -36,3 +36,8 @@ bool merge_path(char *out, std::size_t out_size, const char *drive, const char *
 // The length of the directory part of the whole of `path`, as split_path
 // would find it if nothing were cut.
 std::size_t directory_length(const char *path);
+
+// The last component of the whole of `path`, as split_path would find it if
+// nothing were cut: all after the last separator (or the drive), empty
+// where the path ends in a separator, ".", ".." or its drive.
+const char *last_name(const char *path);

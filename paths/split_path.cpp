@@ -56,6 +56,15 @@ std::size_t directory_length(const char *path)
     return last - start;
 }
 
+const char *last_name(const char *path)
+{
+    path = skip_blanks(path);
+    std::size_t start = 0;
+    std::size_t last = 0;
+    locate_parts(path, std::strlen(path), &start, &last);
+    return path + last;
+}
+
 unsigned split_path(const char *path, char *drive, char *directory, char *name, char *extension)
 {
     store(drive, drive_size, "", 0);

@@ -114,6 +114,13 @@ void find_close(search_record *record);
 // with the program's end. A search opened afterwards starts afresh.
 void end_searches();
 
+// Whether the DOS path `path`, a drive and a directory closed by a
+// separator, names a directory that find_first would reach, its names as
+// long as the host holds them. The front end asks it of a last name the
+// path argument cut to 8.3, to say how to reach the uncut one; MS-DOS,
+// whose names are all 8.3, always says no.
+bool directory_exists(const char *path);
+
 // Get Current Default Drive: 0 for A, 1 for B, 2 for C, ...
 int current_drive();
 

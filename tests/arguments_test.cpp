@@ -36,6 +36,12 @@ std::string not_there(const std::string &pattern)
     return "morvelis: could not read " + pattern + ": no such directory\n";
 }
 
+// Standard error's line for a year typed outside 80 to 207.
+std::string year_hint(const std::string &typed, const std::string &read_as)
+{
+    return "morvelis: years count from 1900: " + typed + " is read as the year " + read_as + "\n";
+}
+
 struct argument_case {
     std::vector<std::string> arguments;  // the user's, after the program's name
     std::string output;                  // all that follows the banner
@@ -140,12 +146,13 @@ TEST_F(arguments, reads_dates_and_times_of_100000_bytes_whole)
         // A year of 100,000 digits is shown whole, though the header then no
         // longer fits the line buffer; its filler line is empty, as for any
         // header past 78 columns. As a year beyond 16 bits it selects nothing.
-        {{"C:\\WORK", "1/1/" + year}, header("Ulsa details (>= 01/01/" + year + " 00:00) for C:\\WORK") + no_file, 0},
+        {{"C:\\WORK", "1/1/" + year}, header("Ulsa details (>= 01/01/" + year + " 00:00) for C:\\WORK") + no_file, 0,
+         year_hint(year, "67435")},
         // And its path is masked as the line buffer masks it.
         {{"C:\\W\x01RK", "1/1/" + year},
          header("Ulsa details (>= 01/01/" + year + " 00:00) for C:\\W?RK") +
              padded("no files found in the directory C:\\W?RK\\*.*"),
-         3, not_there("C:\\W?RK\\*.*")},
+         3, year_hint(year, "67435") + not_there("C:\\W?RK\\*.*")},
         {{"C:\\WORK", "1/1/88", "1:" + zeros}, header("Ulsa details (>= 01/01/88 01:00) for C:\\WORK") + both_files, 0},
         {{"C:\\WORK", "1/1/88", slashes}, time_message + slashes, 1},
     });
@@ -198,9 +205,11 @@ TEST_F(arguments, dates_read_as_the_scan_pattern_reads_them)
         // sign, past leading zeros); as a year beyond 16 bits it selects
         // nothing.
         {{"C:\\WORK", "1/1/99999999999999999999"},
-         header("Ulsa details (>= 01/01/99999999999999999999 00:00) for C:\\WORK") + no_file, 0},
+         header("Ulsa details (>= 01/01/99999999999999999999 00:00) for C:\\WORK") + no_file, 0,
+         year_hint("99999999999999999999", "67435")},
         {{"C:\\WORK", "1/1/-0099999999999999999999"},
-         header("Ulsa details (>= 01/01/-99999999999999999999 00:00) for C:\\WORK") + no_file, 0},
+         header("Ulsa details (>= 01/01/-99999999999999999999 00:00) for C:\\WORK") + no_file, 0,
+         year_hint("-99999999999999999999", "34668")},
         {{"C:\\WORK", "1/1/00000000000000000000088"},
          header("Ulsa details (>= 01/01/88 00:00) for C:\\WORK") + both_files, 0},
         {{"C:\\WORK", "+1/+1/+88"}, header("Ulsa details (>= 01/01/88 00:00) for C:\\WORK") + both_files, 0},
@@ -212,8 +221,83 @@ TEST_F(arguments, dates_read_as_the_scan_pattern_reads_them)
         {{"C:\\WORK", "1/1/88/"}, header("Ulsa details (>= 01/01/88 00:00) for C:\\WORK") + both_files, 0},
         // %d reads the 0 of 0x1 and stops at the x.
         {{"C:\\WORK", "0x1/1/88"}, date_message + "0x1/1/88", 1},
-        {{"C:\\WORK", "1/1/-1"}, header("Ulsa details (>= 01/01/-1 00:00) for C:\\WORK") + no_file, 0},
+        {{"C:\\WORK", "1/1/-1"}, header("Ulsa details (>= 01/01/-1 00:00) for C:\\WORK") + no_file, 0,
+         year_hint("-1", "67435")},
         {{"C:\\WORK", "-1/1/88"}, us ? "month should be 1 thru 12: -1" : "invalid day: -1 (month= 1)", 1},
+    });
+}
+
+TEST_F(arguments, says_on_standard_error_how_to_write_a_year_outside_80_to_207)
+{
+    const char *const date_0601 = date_argument("6/1/", "1/6/");
+    const std::string shown_0601 = us ? "06/01/" : "01/06/";
+    auto typed = [&](const std::string &year) { return date_0601 + year; };
+    auto header_for = [&](const std::string &year) {
+        return header("Ulsa details (>= " + shown_0601 + year + " 00:00) for C:\\WORK");
+    };
+    check({
+        {{"C:\\WORK", typed("2024")}, header_for("2024") + no_file, 0,
+         year_hint("2024", "3924; write 124 for 2024")},
+        {{"C:\\WORK", typed("1980")}, header_for("1980") + no_file, 0,
+         year_hint("1980", "3880; write 80 for 1980")},
+        {{"C:\\WORK", typed("2107")}, header_for("2107") + no_file, 0,
+         year_hint("2107", "4007; write 207 for 2107")},
+        {{"C:\\WORK", typed("24")}, header_for("24") + both_files, 0,
+         year_hint("24", "1924; write 124 for 2024")},
+        {{"C:\\WORK", typed("0")}, header_for("00") + both_files, 0,
+         year_hint("0", "1900; write 100 for 2000")},
+        {{"C:\\WORK", typed("79")}, header_for("79") + both_files, 0,
+         year_hint("79", "1979; write 179 for 2079")},
+        {{"C:\\WORK", typed("208")}, header_for("208") + no_file, 0, year_hint("208", "2108")},
+        {{"C:\\WORK", typed("1979")}, header_for("1979") + no_file, 0, year_hint("1979", "3879")},
+        // Within the years a file's date can have: nothing to say.
+        {{"C:\\WORK", typed("80")}, header_for("80") + both_files, 0},
+        {{"C:\\WORK", typed("207")}, header_for("207") + no_file, 0},
+        {{"C:\\WORK", typed("088")}, header_for("88") + both_files, 0},
+        {{"C:\\WORK", "today"}, header("Ulsa details (>= " + shown_0829 + " 00:00) for C:\\WORK") + memo_only, 0},
+        // A date refused is all that is said.
+        {{"C:\\WORK", date_argument("13/1/2024", "1/13/2024")}, "month should be 1 thru 12: 13", 1},
+    });
+}
+
+TEST_F(arguments, says_on_standard_error_how_to_reach_a_directory_whose_last_name_was_cut)
+{
+    fake_directory("C:\\WORK\\APPOINTMENTS");
+    fake_directory("C:\\WORK\\LONG\x01NAMEDIR");
+    fake_file("C:\\WORK\\LONGFILENAME", "1988-08-02 00:00:00", 1);
+    const std::string cut = "morvelis: the last name is cut to 8.3 as on DOS; for the directory, write: ";
+    check({
+        {{"Appointments"},
+         header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK\\Appointm") +
+             padded("no files found in the directory C:\\WORK\\Appointm\\*.*"),
+         3, cut + "Appointments/\n" + not_there("C:\\WORK\\Appointm\\*.*")},
+        {{"  c:\\work\\appointments"},
+         header("Ulsa details (>= 01/01/80 00:00) for c:\\work\\appointm") +
+             padded("no files found in the directory c:\\work\\appointm\\*.*"),
+         3, cut + "c:\\work\\appointments/\n" + not_there("c:\\work\\appointm\\*.*")},
+        // As typed, each control character masked as the report masks it.
+        {{"long\x01namedir"},
+         header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK\\long?nam") +
+             padded("no files found in the directory C:\\WORK\\long?nam\\*.*"),
+         3, cut + "long?namedir/\n" + not_there("C:\\WORK\\long?nam\\*.*")},
+        // Nothing to say where the uncut name is no directory, or nothing
+        // was cut.
+        {{"LONGFILENAME"},
+         header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK\\LONGFILE") +
+             padded("no files found in the directory C:\\WORK\\LONGFILE\\*.*"),
+         3, not_there("C:\\WORK\\LONGFILE\\*.*")},
+        {{"MISSINGNAME"},
+         header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK\\MISSINGN") +
+             padded("no files found in the directory C:\\WORK\\MISSINGN\\*.*"),
+         3, not_there("C:\\WORK\\MISSINGN\\*.*")},
+        {{"LETTERS"}, header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK\\LETTERS") + memo_only, 0},
+        {{"Appointments/"},
+         header("Ulsa details (>= 01/01/80 00:00) for C:Appointments/") + no_file, 0},
+        // A wildcard is a pattern, not a directory's name.
+        {{"Appointment?"},
+         header("Ulsa details (>= 01/01/80 00:00) for C:\\WORK\\Appointm") +
+             padded("no files found in the directory C:\\WORK\\Appointm"),
+         0},
     });
 }
 

@@ -426,3 +426,32 @@ TEST_F(CONTRACT_SUITE, a_link_to_a_directory_is_an_entry_the_walk_never_enters)
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->attribute, attr_directory);
 }
+
+TEST_F(CONTRACT_SUITE, directory_exists_for_a_directory_by_any_case_and_either_separator)
+{
+    contract_directory("Long Directory Name");
+    contract_directory("Long Directory Name\\inner");
+    ASSERT_TRUE(contract_file("MEMO.TXT"));
+    const std::string root = contract_path("");
+    const std::string missing(1, contract_missing_drive());
+    const struct {
+        std::string path;
+        bool exists;
+    } cases[] = {
+        {root + "\\Long Directory Name\\", true},
+        {upper(root) + "\\LONG DIRECTORY NAME/", true},
+        {slashed(root) + "/long directory name/inner/", true},
+        {root + "\\", true},
+        {root + "\\MEMO.TXT\\", false},
+        {root + "\\Long Directory\\", false},
+        {root + "\\Long Directory Name\\missing\\", false},
+        {missing + ":\\", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(directory_exists(c.path.c_str()), c.exists) << c.path;
+
+    contract_enter(root);
+    EXPECT_TRUE(directory_exists("long directory name\\"));
+    EXPECT_TRUE(directory_exists((root.substr(0, 2) + "Long Directory Name/inner/").c_str()));
+    EXPECT_FALSE(directory_exists("MEMO.TXT/"));
+}

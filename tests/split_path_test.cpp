@@ -87,6 +87,28 @@ TEST(split_path, directory_length_measures_the_directory_it_would_cut)
     EXPECT_EQ(directory_length(long_path.c_str()), 102u);
 }
 
+TEST(split_path, last_name_is_the_whole_last_component_uncut)
+{
+    const struct {
+        const char *path;
+        const char *last;
+    } cases[] = {
+        {"C:\\WORK\\LONGFILENAME.TEXT", "LONGFILENAME.TEXT"},
+        {"  with space", "with space"},
+        {"c:Documents", "Documents"},
+        {"/home/u/Downloads/", ""},
+        {"sub\\..", ""},
+        {"a/.", ""},
+        {"C:", ""},
+        {"x/...", "..."},
+    };
+    for (const auto &c : cases)
+        EXPECT_STREQ(last_name(c.path), c.last) << c.path;
+    // Past the 80 characters that split_path reads.
+    std::string long_path = "C:\\W\\" + std::string(100, 'N');
+    EXPECT_EQ(std::string(last_name(long_path.c_str())), std::string(100, 'N'));
+}
+
 TEST(split_path, split_then_merge_shortens_long_names_and_closes_directories)
 {
     char drive[drive_size], directory[directory_size], name[name_size], extension[extension_size];

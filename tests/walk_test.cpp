@@ -236,11 +236,11 @@ TEST_F(walk, ends_with_status_0_only_when_every_directory_was_read_and_entered)
         std::string errors;
     } cases[] = {
         {"whole", {"C:\\WORK"}, "", 0, 0, ""},
-        {"nothing at or after the date", {"C:\\WORK", "1/1/1999"}, "", 0, 0, ""},
+        {"nothing at or after the date", {"C:\\WORK", "1/1/99"}, "", 0, 0, ""},
         {"a wildcard that matches nothing", {"C:\\WORK\\*.XYZ"}, "", 0, 0, ""},
         {"a directory not to be read", {"C:\\WORK"}, "C:\\WORK\\SUB", 0, 3,
          "morvelis: could not read C:\\WORK\\SUB\\*.*: permission denied\n"},
-        {"even where no file of it would be selected", {"C:\\WORK", "1/1/1999"}, "C:\\WORK\\SUB", 0, 3,
+        {"even where no file of it would be selected", {"C:\\WORK", "1/1/99"}, "C:\\WORK\\SUB", 0, 3,
          "morvelis: could not read C:\\WORK\\SUB\\*.*: permission denied\n"},
         {"gone since its parent was listed", {"C:\\WORK"}, "C:\\WORK\\SUB", search_no_directory, 3,
          "morvelis: could not read C:\\WORK\\SUB\\*.*: no such directory\n"},

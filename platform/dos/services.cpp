@@ -38,6 +38,9 @@ directory_status current_directory(int drive, char *out, std::size_t size, std::
     return directory_status::ok;
 }
 
+// Every DOS name is 8.3 already: no longer one can name a directory.
+bool directory_exists(const char *) { return false; }
+
 // Get System Date (2Ah): CX the year, DH the month, DL the day.
 void system_date(int *year, int *month, int *day)
 {

@@ -363,6 +363,13 @@ directory_status current_directory(int drive, char *out, std::size_t size, std::
     return directory_status::ok;
 }
 
+bool directory_exists(const char *path)
+{
+    std::string directory, name;
+    locate(path, &directory, &name);
+    return name.empty() && contains(directories, directory);
+}
+
 void system_date(int *year, int *month, int *day)
 {
     *year = today[0];

@@ -10,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/local_time.h"
+#include "platform/posix/resolve.h"
 #include "platform/stdio_output.h"
 
 namespace {
@@ -78,6 +79,16 @@ directory_status current_directory(int drive, char *out, std::size_t size, std::
     }
     std::free(larger);
     return status;
+}
+
+bool directory_exists(const char *path)
+{
+    const char *last = nullptr;
+    int directory = open_search_directory(path, &last);
+    if (directory < 0)
+        return false;
+    close(directory);
+    return *last == '\0';
 }
 
 void system_date(int *year, int *month, int *day)

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 
 #include <direct.h>
 #include <io.h>
@@ -59,6 +60,18 @@ directory_status current_directory(int drive, char *out, std::size_t size, std::
         out[copied] = '\0';
     *length = full;
     return directory_status::ok;
+}
+
+bool directory_exists(const char *path)
+{
+    // As long as find_first allows, with room for its "*".
+    wchar_t directory[MAX_PATH];
+    const char *last = nullptr;
+    if (search_directory(path, directory, MAX_PATH, &last) != 0 || *last != '\0' ||
+        std::wcslen(directory) + 1 >= MAX_PATH)
+        return false;
+    DWORD attributes = GetFileAttributesW(directory);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 void system_date(int *year, int *month, int *day)

@@ -52,3 +52,7 @@ rm -rf "$zone"
 make_file "$zone/SUMMER.TXT" '2020-07-01 12:00:00' 'summer'
 make_file "$zone/WINTER.TXT" '2020-01-15 12:00:00' 'winter'
 make_file "$zone/MARCH88.TXT" '1988-03-20 12:00:00' 'old rules'
+
+# A directory whose name is longer than 8.3.
+rm -rf "$drive_c/Appointments"
+make_file "$drive_c/Appointments/JAN.TXT" '1988-08-03 09:00:00' 'january'
