@@ -548,7 +548,8 @@ swapped_link() {
 }
 
 # A reader that goes away after the first line (| head -1) ends the program
-# quietly and at once: it stops at the first write that fails, after at most
+# at once, quietly by SIGPIPE, or where that is ignored with the failed
+# write said and status 2: it stops at the first write that fails, after at most
 # a full pipe (64 KiB) of lines and what the platform reads ahead, while a
 # walk of the rest would enter every one of thousands of directories, which
 # strace shows.
@@ -559,15 +560,16 @@ closed_pipe() {
     local out=$root/pipe.out
     mkfifo "$root/pipe.fifo"
     # With SIGPIPE ignored, as many a parent leaves it, the failed write is
-    # seen and ends the program with status 0.
+    # seen and said as every other, with status 2: a cut report.
+    local said='morvelis: the report could not be written: Broken pipe'
     closed_pipe_run env --ignore-signal=PIPE
     run_failed closed-pipe && return
-    if [ $run_status != 0 ] || [ -s "$out.err" ]; then
+    if [ $run_status != 2 ] || [ "$(cat "$out.err")" != "$said" ]; then
         fail closed-pipe "SIGPIPE ignored: status $run_status, stderr: $(head -c 300 "$out.err")"
         return
     fi
     if ! strace -o /dev/null true 2>/dev/null; then
-        skip closed-pipe "status 0 and quiet, but the walk's length is not checked: strace cannot run here"
+        skip closed-pipe "status 2 and said, but the walk's length is not checked: strace cannot run here"
         return
     fi
     local kind opened seconds=60 cap_kib=16384
@@ -579,18 +581,18 @@ closed_pipe() {
             return
         fi
         opened=$(grep 'O_DIRECTORY' "$out.trace" | grep -o '"d[0-9]*"' | sort -u | wc -l)
-        if [ "$kind" = ignore ] && [ $run_status != 0 ]; then
-            fail closed-pipe "SIGPIPE ignored, under strace: status $run_status"
+        if [ "$kind" = ignore ] && { [ $run_status != 2 ] || [ "$(cat "$out.err")" != "$said" ]; }; then
+            fail closed-pipe "SIGPIPE ignored, under strace: status $run_status, stderr: $(head -c 300 "$out.err")"
             return
         fi
-        if [ -s "$out.err" ] || [ "$opened" -gt $((dirs / 2)) ]; then
+        if { [ "$kind" = default ] && [ -s "$out.err" ]; } || [ "$opened" -gt $((dirs / 2)) ]; then
             fail closed-pipe "SIGPIPE $kind: $opened of $dirs directories entered, stderr: $(head -c 300 "$out.err")"
             return
         fi
         eval "opened_$kind=$opened status_$kind=$run_status"
     done
     # shellcheck disable=SC2154
-    pass closed-pipe "directories entered of $dirs: $opened_ignore with SIGPIPE ignored (status 0), $opened_default with SIGPIPE at its default (status $status_default)"
+    pass closed-pipe "directories entered of $dirs: $opened_ignore with SIGPIPE ignored (status 2, said), $opened_default with SIGPIPE at its default (status $status_default)"
 }
 
 # closed_pipe_run PREFIX...: the program on the pipe tree, its output read by
