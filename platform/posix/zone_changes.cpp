@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "platform/posix/civil_time.h"
 #include "platform/posix/tz_file.h"
 #include "platform/posix/tz_string.h"
@@ -45,7 +47,32 @@ std::string zone_file_path(const char *name)
     return std::string(own_directory ? directory : default_zone_directory) + "/" + name;
 }
 
+// Whether `path` is there and neither a regular file nor a directory. By
+// stat, which opens nothing: a device may do something when opened.
+bool special_file(const std::string &path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
 }  // namespace
+
+bool zone_file_special()
+{
+    const char *name = zone_name(std::getenv("TZ"));
+    if (name == nullptr)
+        return special_file("/etc/localtime");
+    if (*name == '\0')
+        return false;
+    if (special_file(zone_file_path(name)))
+        return true;
+    // Summer time with no rule, or a rule glibc may read otherwise, takes
+    // it to the rules of the file "posixrules".
+    static zone_changes scratch;
+    tz_string_kind kind = mark_tz_string_changes(name, 0, &scratch);
+    return (kind == tz_string_kind::no_rules || kind == tz_string_kind::malformed) &&
+           special_file(zone_file_path("posixrules"));
+}
 
 void mark_change(zone_changes *zone, long long moment)
 {

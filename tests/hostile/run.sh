@@ -954,6 +954,17 @@ injected_faults() {
 }
 # ---- Injected faults: end -------------------------------------------------
 
+# ---- Zones, closed pipes and memory limits --------------------------------
+# A zone the C library would open and wait on (a FIFO) or read as garbage
+# (a device), by each way TZ leads to a file: refused before it is opened,
+# said once, times in UTC. TZDIR is relative, as the C library allows, to
+# the run's directory.
+zone_files_tree() {
+    file zonefiles/files/a.txt "1988-08-01 10:00:00" 1
+    mkdir -p "$root/zonefiles/zones/Fifo"
+    mkfifo "$root/zonefiles/zones/Fifo/Zone" "$root/zonefiles/zones/posixrules"
+}
+
 # The table's trees in their order, each in a case of its own, then the
 # cases that are procedures.
 trees=()
