@@ -965,6 +965,67 @@ zone_files_tree() {
     mkfifo "$root/zonefiles/zones/Fifo/Zone" "$root/zonefiles/zones/posixrules"
 }
 
+# A memory cgroup of 4 and of 8 MiB, which a walk alone fits: with 128
+# workers and with the default count the report stays whole, the
+# read-ahead's listings and workers within a share of the limit, where the
+# host's OOM killer once ended the run. It needs root and a memory
+# controller to make a cgroup with (v2 at /sys/fs/cgroup, else v1's).
+memory_cgroup() {
+    if [ "$(id -u)" != 0 ]; then
+        skip memory-cgroup "needs root to make a memory cgroup"
+        return
+    fi
+    if [ $limits_sanitized = 1 ]; then
+        skip memory-cgroup "the sanitizers' runtimes touch far more memory than the program"
+        return
+    fi
+    local own group= kind
+    if grep -qw memory /sys/fs/cgroup/cgroup.controllers 2>/dev/null; then
+        own=$(sed -n 's/^0:://p' /proc/self/cgroup)
+        kind=v2
+        group=/sys/fs/cgroup${own%/}/morvelis-hostile-$$
+    elif [ -d /sys/fs/cgroup/memory ]; then
+        own=$(sed -n 's/^[0-9]*:\([^:]*,\)\{0,1\}memory\(,[^:]*\)\{0,1\}://p' /proc/self/cgroup)
+        kind=v1
+        group=/sys/fs/cgroup/memory${own%/}/morvelis-hostile-$$
+    fi
+    if [ -z "$group" ] || ! mkdir "$group" 2>/dev/null; then
+        skip memory-cgroup "no memory cgroup can be made here${group:+ ($group)}"
+        return
+    fi
+    background_group=$group
+    trap 'rmdir "$background_group" 2>/dev/null || true' RETURN
+    local limit_file=memory.limit_in_bytes
+    [ $kind = v2 ] && limit_file=memory.max
+    local a b
+    for a in $(seq 1 40); do
+        for b in $(seq 1 52); do mkdir -p "$root/cgtree/d$a/e$b"; done
+    done
+    (cd "$root/cgtree" && for a in d*/e*; do echo x >"$a/f"; done)
+    local whole=$root/cgtree.whole out=$root/cgtree.out
+    bounded "$whole" "$whole.err" "$root" env MORVELIS_THREADS=0 "$program" "$dos_root\\cgtree\\"
+    if run_failed memory-cgroup || [ "$run_status" != 0 ] || [ -s "$whole.err" ]; then
+        fail memory-cgroup "the run without a limit: status $run_status, $(head -c 200 "$whole.err")"
+        return
+    fi
+    local mib threads said=()
+    for mib in 4 8; do
+        echo $((mib << 20)) >"$group/$limit_file"
+        for threads in 128 ""; do
+            bounded "$out" "$out.err" "$root" sh -c 'echo $$ >"$0/cgroup.procs" && exec "$@"' "$group" \
+                env ${threads:+MORVELIS_THREADS=$threads} "$program" "$dos_root\\cgtree\\"
+            run_failed memory-cgroup && return
+            if [ "$run_status" != 0 ] || [ -s "$out.err" ] || ! cmp -s "$out" "$whole"; then
+                fail memory-cgroup "$mib MiB ($kind), ${threads:-the default} workers: status $run_status," \
+                    "$(wc -l <"$out") of $(wc -l <"$whole") lines, stderr: $(head -c 200 "$out.err")"
+                return
+            fi
+        done
+        said+=("$mib MiB")
+    done
+    pass memory-cgroup "$kind, whole at ${said[*]} with 128 and the default workers"
+}
+
 # The table's trees in their order, each in a case of its own, then the
 # cases that are procedures.
 trees=()
@@ -976,7 +1037,7 @@ done <"$here/cases.txt"
 for tree in "${trees[@]}"; do
     run_case "${tree%_tree}" table_cases "$tree"
 done
-for case_function in huge_directory churn swapped_link closed_pipe resource_limits injected_faults; do
+for case_function in huge_directory churn swapped_link closed_pipe resource_limits injected_faults memory_cgroup; do
     run_case "$case_function" "$case_function"
 done
 
