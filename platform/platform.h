@@ -156,9 +156,8 @@ constexpr std::size_t output_block_size = MORVELIS_OUTPUT_BLOCK_SIZE;
 bool output_is_terminal();
 
 enum class write_status {
-    written,      // every byte
-    reader_gone,  // nothing reads it any more (a closed pipe): end quietly
-    failed,       // fewer bytes stored than asked (a full disk, say)
+    written,  // every byte
+    failed,   // fewer bytes stored than asked (a full disk, a closed pipe)
 };
 
 // Writes `length` bytes to standard output, each '\n' as the host ends a

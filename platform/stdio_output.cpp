@@ -15,8 +15,8 @@ int failure_number;
 
 write_status status_after_failure()
 {
-    failure_number = errno;
-    return output_reader_gone(failure_number) ? write_status::reader_gone : write_status::failed;
+    failure_number = output_reader_gone(errno) ? EPIPE : errno;
+    return write_status::failed;
 }
 
 }  // namespace

@@ -5,6 +5,6 @@
 
 // Whether a write to standard output that has just failed, with
 // `error_number` as errno, failed because nothing reads it any more (a
-// closed pipe): the report is then no longer wanted, and the program ends
-// quietly. Each host says it its own way.
+// closed pipe): its reason is then said as EPIPE's on every host, whatever
+// code the C runtime gave. Each host tells it its own way.
 bool output_reader_gone(int error_number);

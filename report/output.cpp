@@ -6,14 +6,13 @@
 
 namespace {
 
-// A lost report must never pass for a complete one: a closed pipe ends the
-// program quietly, any other failure is said on standard error with status 2.
+// A lost report must never pass for a complete one: every failure, a
+// closed pipe too, is said on standard error with status 2. Where SIGPIPE
+// is in effect on POSIX, a closed pipe has ended the program before this.
 void check(write_status status)
 {
     if (status == write_status::written)
         return;
-    if (status == write_status::reader_gone)
-        end_program(0);
     char reason[128];
     write_failure_text(reason, sizeof reason);
     write_error_text("morvelis: the report could not be written: ");

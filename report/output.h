@@ -8,9 +8,9 @@
 void start_output();
 
 // Writes `length` bytes to standard output. Where the write fails, the
-// report is lost: a closed pipe ends the program quietly at once; any other
-// failure (a full disk) is said on standard error and ends the program with
-// status 2, so that a lost report never passes for a complete one.
+// report is lost: the failure (a full disk, a closed pipe) is said on
+// standard error and ends the program with status 2 at once, so that a lost
+// report never passes for a complete one.
 void write_output(const char *text, std::size_t length);
 
 // The place for the next `length` bytes of output (at most 64 KiB), for a

@@ -1,6 +1,8 @@
 // The read-ahead's budget on its own: plain data, no threads, no lock.
 #include "platform/posix/read_ahead_budget.h"
 
+#include "platform/posix/memory_limit.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -131,4 +133,34 @@ TEST(read_ahead_budget, listings_grow_with_the_workers_past_the_fewest)
     EXPECT_EQ(listing_budget(2), fewest_listings);
     EXPECT_EQ(listing_budget(fewest_listings / listings_per_worker), fewest_listings);
     EXPECT_EQ(listing_budget(64), 64 * listings_per_worker);
+}
+
+TEST(read_ahead_budget, listings_and_workers_keep_within_a_share_of_a_memory_limit)
+{
+    constexpr std::size_t mib = std::size_t{1} << 20;
+    struct {
+        std::uint64_t limit;
+        unsigned asked;
+        std::size_t bytes;
+        unsigned workers;
+    } cases[] = {
+        {no_memory_limit, 128, default_bytes_bound, 128},
+        {no_memory_limit, 0, default_bytes_bound, 0},
+        {4 * mib, 128, mib / 2, 8},             // a quarter: half to 8 workers
+        {4 * mib, 3, mib - 3 * worker_memory, 3},
+        {8 * mib, 128, mib, 16},
+        {64 * mib, 128, 8 * mib, 128},
+        {1024 * mib, 128, default_bytes_bound, 128},
+        {8 * worker_memory, 128, worker_memory, 1},
+        {8 * worker_memory - 1, 128, 0, 0},     // not one worker fits
+        {0, 16, 0, 0},
+    };
+    for (const auto &c : cases) {
+        memory_bounds m = memory_budget(c.limit, c.asked);
+        EXPECT_EQ(m.bytes, c.bytes) << c.limit << " bytes, " << c.asked << " asked";
+        EXPECT_EQ(m.workers, c.workers) << c.limit << " bytes, " << c.asked << " asked";
+        if (c.limit != no_memory_limit) {
+            EXPECT_LE(m.bytes + m.workers * worker_memory, c.limit / memory_share_divisor);
+        }
+    }
 }

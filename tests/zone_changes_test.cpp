@@ -338,4 +338,41 @@ TEST_F(zone_changes, trusts_no_zone_file_it_cannot_read)
     EXPECT_TRUE(zone.known) << "a directory";
 }
 
+TEST_F(zone_changes, finds_the_zone_files_the_c_library_would_wait_on)
+{
+    // The C library is never asked to read these zones: it would wait.
+    std::string rules = directory + "/rules";
+    ASSERT_EQ(mkdir(rules.c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((directory + "/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((rules + "/Universal").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((rules + "/posixrules").c_str(), 0600), 0);
+    std::ofstream(directory + "/plain") << "not a zone file\n";
+    std::string fifo = directory + "/fifo", plain = directory + "/plain";
+    struct {
+        std::string tz;
+        const std::string &zone_directory;
+        bool special;
+    } cases[] = {
+        {":" + fifo, directory, true},
+        {fifo, directory, true},
+        {"fifo", directory, true},
+        {":fifo", directory, true},
+        {"/dev/null", directory, true},
+        {"", rules, true},                          // "Universal"
+        {"EST5EDT", rules, true},                   // its rules from "posixrules"
+        {"EST5EDT,M3.2.0,M11.1.0", rules, false},   // rules of its own
+        {"UTC0", rules, false},
+        {":", rules, false},                        // names no file
+        {plain, directory, false},
+        {directory, directory, false},
+        {"Nowhere/Atlantis", directory, false},
+        {"fifo", rules, false},
+    };
+    for (const auto &c : cases) {
+        setenv("TZ", c.tz.c_str(), 1);
+        setenv("TZDIR", c.zone_directory.c_str(), 1);
+        EXPECT_EQ(zone_file_special(), c.special) << "TZ=" << c.tz << " TZDIR=" << c.zone_directory;
+    }
+}
+
 }  // namespace

@@ -10,11 +10,11 @@
 #include <unistd.h>
 
 #include "platform/platform.h"
+#include "platform/posix/memory_limit.h"
 #include "platform/posix/resolve.h"
 
 namespace {
 
-constexpr std::size_t default_bytes_bound = std::size_t{8} << 20;
 // The longest DOS pattern a search is given: a subdirectory whose search
 // would be longer is never searched, so it is not read ahead.
 constexpr std::size_t longest_pattern = 79;
@@ -710,10 +710,15 @@ bool configure_read_ahead(read_ahead_state &s, workers_asked workers, std::size_
     q.to_read.clear();
     unsigned first = workers_for(workers.count);
     q.max_workers = workers.fixed || first == 0 ? first : workers_limit;
+    // Where the host kills a process that passes its limit on memory, the
+    // listings and the workers' stacks keep within a share of it.
+    memory_bounds memory = memory_budget(host_memory_limit(), q.max_workers);
+    q.max_workers = memory.workers;
+    first = std::min(first, memory.workers);
     s.share_size = share_size == 0 ? 1 : share_size;
-    budget_reset(s.budget, std::min(default_bytes_bound, s.test_bounds.bytes),
+    budget_reset(s.budget, std::min(memory.bytes, s.test_bounds.bytes),
                  std::min(descriptor_budget(q.max_workers), s.test_bounds.descriptors),
-                 listing_budget(workers_for(workers.count)));
+                 listing_budget(first));
     // More workers than the budget has descriptors or start rooms for
     // would only wait for room.
     if (!workers.fixed)

@@ -15,10 +15,27 @@
 
 namespace {
 
+const char zone_unread[] = "morvelis: the local time zone could not be read: times are in UTC\n";
+
+// The C library opens the zone's file as it finds it: in a FIFO's open it
+// would wait for good, from a terminal it would read a line. Such a zone
+// is refused before the C library opens anything, as one that cannot be
+// read: TZ becomes ":", which the C library reads as UTC without opening
+// a file. The check is by name, as the C library's open is, and the
+// window between the two is left: its interface takes no descriptor.
+void refuse_special_zone()
+{
+    if (!zone_file_special())
+        return;
+    setenv("TZ", ":", 1);
+    write_standard_error(zone_unread, sizeof zone_unread - 1);
+}
+
 // localtime_r need not read the zone itself; tzset does, and once is enough
 // until TZ changes.
 bool read_zone()
 {
+    refuse_special_zone();
     tzset();
     return true;
 }
@@ -165,6 +182,9 @@ void host_zone_check()
     bool set = tz != nullptr;
     if (table_zone_known && table_zone_set == set && (!set || table_zone == tz))
         return;
+    refuse_special_zone();
+    tz = std::getenv("TZ");
+    set = tz != nullptr;
     table_zone_known = true;
     table_zone_set = set;
     table_zone = set ? tz : "";
@@ -179,8 +199,6 @@ void host_zone_check()
     // read the zone: where TZ names nothing to read, or reading the zone
     // file failed, and the C library is left with neither an offset nor
     // summer time.
-    if ((zone.names_nothing || zone.file_failed) && timezone == 0 && daylight == 0) {
-        static const char said[] = "morvelis: the local time zone could not be read: times are in UTC\n";
-        write_standard_error(said, sizeof said - 1);
-    }
+    if ((zone.names_nothing || zone.file_failed) && timezone == 0 && daylight == 0)
+        write_standard_error(zone_unread, sizeof zone_unread - 1);
 }

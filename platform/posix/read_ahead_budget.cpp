@@ -2,6 +2,8 @@
 
 #include <sys/resource.h>
 
+#include "platform/posix/memory_limit.h"
+
 namespace {
 
 // What the walk may need open besides the read-ahead's: the standard
@@ -34,6 +36,19 @@ bool worker_clocks_fit(unsigned workers)
 unsigned listing_budget(unsigned workers)
 {
     return workers > fewest_listings / listings_per_worker ? workers * listings_per_worker : fewest_listings;
+}
+
+memory_bounds memory_budget(std::uint64_t limit, unsigned workers)
+{
+    if (limit == no_memory_limit)
+        return {default_bytes_bound, workers};
+    std::uint64_t share = limit / memory_share_divisor;
+    std::uint64_t fit = share / 2 / worker_memory;
+    unsigned count = fit < workers ? static_cast<unsigned>(fit) : workers;
+    if (count == 0)
+        return {0, 0};
+    std::uint64_t bytes = share - std::uint64_t{count} * worker_memory;
+    return {bytes < default_bytes_bound ? static_cast<std::size_t>(bytes) : default_bytes_bound, count};
 }
 
 void budget_reset(read_ahead_budget &b, std::size_t bytes_bound, unsigned descriptors_bound,

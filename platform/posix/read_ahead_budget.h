@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/posix/directory_read.h"
 
@@ -22,6 +23,20 @@ constexpr unsigned listings_per_worker = 16;
 // What a listing read ahead is counted as until it outgrows it: room for
 // its first reads, so that a small one is counted once, when it is done.
 constexpr std::size_t start_room = 2 * sizeof(entries_block);
+
+// The bytes of listings the read-ahead may hold where the host sets no
+// limit on memory.
+constexpr std::size_t default_bytes_bound = std::size_t{8} << 20;
+
+// What each worker costs of the memory the host counts, beside the
+// listings: the part of its stack it touches (its block of entries and the
+// frames of the calls below it) and the host's own for a thread (its
+// kernel stack and the like).
+constexpr std::size_t worker_memory = sizeof(entries_block) + (32 << 10);
+
+// The read-ahead's share of a limit on the process's memory: the walk,
+// its own listings and the C library keep the rest.
+constexpr unsigned memory_share_divisor = 4;
 
 struct read_ahead_budget {
     std::size_t bytes_bound = 0;
@@ -61,6 +76,15 @@ bool worker_clocks_fit(unsigned workers);
 // The listings the read-ahead may hold while `workers` workers take tasks:
 // the bound follows the count wanted.
 unsigned listing_budget(unsigned workers);
+
+// The bytes of listings and the workers (at most `workers`) that fit in
+// the read-ahead's share of `limit` bytes (no_memory_limit: none), half of
+// it at most for the workers; no worker where not even one fits.
+struct memory_bounds {
+    std::size_t bytes;
+    unsigned workers;
+};
+memory_bounds memory_budget(std::uint64_t limit, unsigned workers);
 
 // New bounds, nothing held and no peaks yet.
 void budget_reset(read_ahead_budget &b, std::size_t bytes_bound, unsigned descriptors_bound,

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "platform/posix/civil_time.h"
 #include "platform/posix/tz_file.h"
 #include "platform/posix/tz_string.h"
@@ -25,7 +27,52 @@ bool mark_file(const std::string &path, zone_changes *zone)
     return kind != tz_file_kind::absent;
 }
 
+// The name TZ gives the zone as glibc reads it: empty is "Universal", a
+// leading colon is dropped. Null where TZ is unset.
+const char *zone_name(const char *tz)
+{
+    if (tz == nullptr)
+        return nullptr;
+    return *tz == '\0' ? "Universal" : tz + (*tz == ':' ? 1 : 0);
+}
+
+// Where the C library looks for the zone file `name` (not empty): as it
+// is where absolute, else under TZDIR, or the default directory.
+std::string zone_file_path(const char *name)
+{
+    if (*name == '/')
+        return name;
+    const char *directory = std::getenv("TZDIR");
+    bool own_directory = directory != nullptr && *directory != '\0';
+    return std::string(own_directory ? directory : default_zone_directory) + "/" + name;
+}
+
+// Whether `path` is there and neither a regular file nor a directory. By
+// stat, which opens nothing: a device may do something when opened.
+bool special_file(const std::string &path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
 }  // namespace
+
+bool zone_file_special()
+{
+    const char *name = zone_name(std::getenv("TZ"));
+    if (name == nullptr)
+        return special_file("/etc/localtime");
+    if (*name == '\0')
+        return false;
+    if (special_file(zone_file_path(name)))
+        return true;
+    // Summer time with no rule, or a rule glibc may read otherwise, takes
+    // it to the rules of the file "posixrules".
+    static zone_changes scratch;
+    tz_string_kind kind = mark_tz_string_changes(name, 0, &scratch);
+    return (kind == tz_string_kind::no_rules || kind == tz_string_kind::malformed) &&
+           special_file(zone_file_path("posixrules"));
+}
 
 void mark_change(zone_changes *zone, long long moment)
 {
@@ -70,19 +117,15 @@ void read_zone_changes(zone_changes *zone)
     if (tz == nullptr) {
         mark_file("/etc/localtime", zone);
     } else {
-        const char *name = *tz == '\0' ? "Universal" : tz + (*tz == ':' ? 1 : 0);
+        const char *name = zone_name(tz);
         bool found = false;
-        if (*name == '/') {
-            found = mark_file(name, zone);
-        } else if (*name != '\0') {
-            const char *directory = std::getenv("TZDIR");
-            bool own_directory = directory != nullptr && *directory != '\0';
-            found = mark_file(std::string(own_directory ? directory : default_zone_directory) +
-                                  "/" + name,
-                              zone);
+        if (*name != '\0') {
+            std::string path = zone_file_path(name);
+            found = mark_file(path, zone);
             // Where a C library that knows no TZDIR finds it.
-            if (own_directory)
-                mark_file(std::string(default_zone_directory) + "/" + name, zone);
+            std::string default_path = std::string(default_zone_directory) + "/" + name;
+            if (*name != '/' && path != default_path)
+                mark_file(default_path, zone);
         }
         tz_string_kind kind = mark_tz_string_changes(name, 0, zone);
         // Summer time without a rule takes glibc to the zone file

@@ -43,5 +43,11 @@ struct zone_changes {
 // Reads the definition of the zone that TZ (and TZDIR) name now.
 void read_zone_changes(zone_changes *zone);
 
+// Whether a file the C library would open for the zone that TZ (and TZDIR)
+// name now is there but is neither a regular file nor a directory: a FIFO,
+// in whose open the C library would wait for good, or a device such as a
+// terminal, which it would read as the zone.
+bool zone_file_special();
+
 void mark_change(zone_changes *zone, long long moment);
 void note_offset(zone_changes *zone, long long offset);

@@ -506,7 +506,8 @@ swapped_link() {
 }
 
 # A reader that goes away after the first line (| head -1) ends the program
-# quietly and at once: it stops at the first write that fails, after at most
+# at once, quietly by SIGPIPE, or where that is ignored with the failed
+# write said and status 2: it stops at the first write that fails, after at most
 # a full pipe (64 KiB) of lines and what the platform reads ahead, while a
 # walk of the rest would enter every one of thousands of directories, which
 # strace shows.
@@ -517,15 +518,16 @@ closed_pipe() {
     local out=$root/pipe.out
     mkfifo "$root/pipe.fifo"
     # With SIGPIPE ignored, as many a parent leaves it, the failed write is
-    # seen and ends the program with status 0.
+    # seen and said as every other, with status 2: a cut report.
+    local said='morvelis: the report could not be written: Broken pipe'
     closed_pipe_run env --ignore-signal=PIPE
     run_failed closed-pipe && return
-    if [ $run_status != 0 ] || [ -s "$out.err" ]; then
+    if [ $run_status != 2 ] || [ "$(cat "$out.err")" != "$said" ]; then
         fail closed-pipe "SIGPIPE ignored: status $run_status, stderr: $(head -c 300 "$out.err")"
         return
     fi
     if ! strace -o /dev/null true 2>/dev/null; then
-        skip closed-pipe "status 0 and quiet, but the walk's length is not checked: strace cannot run here"
+        skip closed-pipe "status 2 and said, but the walk's length is not checked: strace cannot run here"
         return
     fi
     local kind opened seconds=60 cap_kib=16384
@@ -537,18 +539,18 @@ closed_pipe() {
             return
         fi
         opened=$(grep 'O_DIRECTORY' "$out.trace" | grep -o '"d[0-9]*"' | sort -u | wc -l)
-        if [ "$kind" = ignore ] && [ $run_status != 0 ]; then
-            fail closed-pipe "SIGPIPE ignored, under strace: status $run_status"
+        if [ "$kind" = ignore ] && { [ $run_status != 2 ] || [ "$(cat "$out.err")" != "$said" ]; }; then
+            fail closed-pipe "SIGPIPE ignored, under strace: status $run_status, stderr: $(head -c 300 "$out.err")"
             return
         fi
-        if [ -s "$out.err" ] || [ "$opened" -gt $((dirs / 2)) ]; then
+        if { [ "$kind" = default ] && [ -s "$out.err" ]; } || [ "$opened" -gt $((dirs / 2)) ]; then
             fail closed-pipe "SIGPIPE $kind: $opened of $dirs directories entered, stderr: $(head -c 300 "$out.err")"
             return
         fi
         eval "opened_$kind=$opened status_$kind=$run_status"
     done
     # shellcheck disable=SC2154
-    pass closed-pipe "directories entered of $dirs: $opened_ignore with SIGPIPE ignored (status 0), $opened_default with SIGPIPE at its default (status $status_default)"
+    pass closed-pipe "directories entered of $dirs: $opened_ignore with SIGPIPE ignored (status 2, said), $opened_default with SIGPIPE at its default (status $status_default)"
 }
 
 # closed_pipe_run PREFIX...: the program on the pipe tree, its output read by
@@ -960,6 +962,78 @@ worker_at_exit() {
     stop_process background
 }
 
+# ---- Zones, closed pipes and memory limits --------------------------------
+# A zone the C library would open and wait on (a FIFO) or read as garbage
+# (a device), by each way TZ leads to a file: refused before it is opened,
+# said once, times in UTC. TZDIR is relative, as the C library allows, to
+# the run's directory.
+zone_files_tree() {
+    file zonefiles/files/a.txt "1988-08-01 10:00:00" 1
+    mkdir -p "$root/zonefiles/zones/Fifo"
+    mkfifo "$root/zonefiles/zones/Fifo/Zone" "$root/zonefiles/zones/posixrules"
+}
+
+# A memory cgroup of 4 and of 8 MiB, which a walk alone fits: with 128
+# workers and with the default count the report stays whole, the
+# read-ahead's listings and workers within a share of the limit, where the
+# host's OOM killer once ended the run. It needs root and a memory
+# controller to make a cgroup with (v2 at /sys/fs/cgroup, else v1's).
+memory_cgroup() {
+    if [ "$(id -u)" != 0 ]; then
+        skip memory-cgroup "needs root to make a memory cgroup"
+        return
+    fi
+    if [ $limits_sanitized = 1 ]; then
+        skip memory-cgroup "the sanitizers' runtimes touch far more memory than the program"
+        return
+    fi
+    local own group= kind
+    if grep -qw memory /sys/fs/cgroup/cgroup.controllers 2>/dev/null; then
+        own=$(sed -n 's/^0:://p' /proc/self/cgroup)
+        kind=v2
+        group=/sys/fs/cgroup${own%/}/morvelis-hostile-$$
+    elif [ -d /sys/fs/cgroup/memory ]; then
+        own=$(sed -n 's/^[0-9]*:\([^:]*,\)\{0,1\}memory\(,[^:]*\)\{0,1\}://p' /proc/self/cgroup)
+        kind=v1
+        group=/sys/fs/cgroup/memory${own%/}/morvelis-hostile-$$
+    fi
+    if [ -z "$group" ] || ! mkdir "$group" 2>/dev/null; then
+        skip memory-cgroup "no memory cgroup can be made here${group:+ ($group)}"
+        return
+    fi
+    background_group=$group
+    trap 'rmdir "$background_group" 2>/dev/null || true' RETURN
+    local limit_file=memory.limit_in_bytes
+    [ $kind = v2 ] && limit_file=memory.max
+    local a b
+    for a in $(seq 1 40); do
+        for b in $(seq 1 52); do mkdir -p "$root/cgtree/d$a/e$b"; done
+    done
+    (cd "$root/cgtree" && for a in d*/e*; do echo x >"$a/f"; done)
+    local whole=$root/cgtree.whole out=$root/cgtree.out
+    bounded "$whole" "$whole.err" "$root" env MORVELIS_THREADS=0 "$program" "$dos_root\\cgtree\\"
+    if run_failed memory-cgroup || [ "$run_status" != 0 ] || [ -s "$whole.err" ]; then
+        fail memory-cgroup "the run without a limit: status $run_status, $(head -c 200 "$whole.err")"
+        return
+    fi
+    local mib threads said=()
+    for mib in 4 8; do
+        echo $((mib << 20)) >"$group/$limit_file"
+        for threads in 128 ""; do
+            bounded "$out" "$out.err" "$root" sh -c 'echo $$ >"$0/cgroup.procs" && exec "$@"' "$group" \
+                env ${threads:+MORVELIS_THREADS=$threads} "$program" "$dos_root\\cgtree\\"
+            run_failed memory-cgroup && return
+            if [ "$run_status" != 0 ] || [ -s "$out.err" ] || ! cmp -s "$out" "$whole"; then
+                fail memory-cgroup "$mib MiB ($kind), ${threads:-the default} workers: status $run_status," \
+                    "$(wc -l <"$out") of $(wc -l <"$whole") lines, stderr: $(head -c 200 "$out.err")"
+                return
+            fi
+        done
+        said+=("$mib MiB")
+    done
+    pass memory-cgroup "$kind, whole at ${said[*]} with 128 and the default workers"
+}
+
 # The table's trees in their order, each in a case of its own, then the
 # cases that are procedures.
 trees=()
@@ -972,7 +1046,7 @@ for tree in "${trees[@]}"; do
     chosen_case "${tree%_tree}" || continue
     run_case "${tree%_tree}" table_cases "$tree"
 done
-for case_function in huge_directory churn swapped_link closed_pipe resource_limits injected_faults worker_at_exit; do
+for case_function in huge_directory churn swapped_link closed_pipe resource_limits injected_faults memory_cgroup worker_at_exit; do
     chosen_case "$case_function" || continue
     run_case "$case_function" "$case_function"
 done

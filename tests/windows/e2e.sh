@@ -48,16 +48,18 @@ $(diff <(tr -d '\r' <"$actual") "$run.linux" | head -40 || true)")
     finish_case
 done <"$here/cases.txt"
 
-# A reader that goes away ends the program quietly with status 0: the
-# report, far longer than the pipe and the output block, cannot be finished.
+# A reader that goes away ends the program with status 2, said as a broken
+# pipe, as on Linux where SIGPIPE is ignored: the report, far longer than
+# the pipe and the output block, cannot be finished.
 problems=()
 mkdir -p "$drive_c/PIPE"
 for i in $(seq 1 3000); do : >"$drive_c/PIPE/F$i.TXT"; done
 status=0
 first=$( { (cd "$drive_c" && exec timeout -k 5 "$case_seconds" wine "$windows_build/morvelis-us.exe" 'C:PIPE\') \
     2>&1 >&3 3>&- | head -c "$output_cap" >"$work/pipe.err"; } 3>&1 </dev/null | head -n 1) || status=$?
-[ "$status" -eq 0 ] || problems+=("exit status $status, not 0")
-[ -s "$work/pipe.err" ] && problems+=("wrote to standard error: $(head -c 200 "$work/pipe.err")")
+[ "$status" -eq 2 ] || problems+=("exit status $status, not 2")
+[ "$(tr -d '\r' <"$work/pipe.err")" = 'morvelis: the report could not be written: Broken pipe' ] ||
+    problems+=("standard error: $(head -c 200 "$work/pipe.err")")
 [[ $first == morvelis-us* ]] || problems+=("first line: $first")
 finish_case closed-pipe
 

@@ -1,0 +1,27 @@
+// How much memory the host lets this process use, where it says so: the
+// limit of its memory cgroup (cgroup v2's memory.max, v1's
+// memory.limit_in_bytes). The host kills a process that passes it rather
+// than fail its allocations, so the read-ahead must keep within it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr std::uint64_t no_memory_limit = UINT64_MAX;
+
+// The process's cgroup, from the text of /proc/self/cgroup, in `*path`
+// ("/" for the root): in cgroup v2's hierarchy (the line "0::/PATH") where
+// `controller` is empty, else in the v1 hierarchy whose line lists that
+// controller ("4:memory:/PATH", or "4:cpu,memory:/PATH"). False where the
+// text has no such line.
+bool cgroup_path(const char *text, const char *controller, std::string *path);
+
+// The limit a limit file's text says, in bytes: a decimal number, with or
+// without a newline after it. no_memory_limit for "max" and for anything
+// else.
+std::uint64_t memory_limit_value(const char *text);
+
+// The least of the limits the host sets on the process's memory cgroup
+// and those above it, in either hierarchy, as its files say now;
+// no_memory_limit where none says any.
+std::uint64_t host_memory_limit();
