@@ -1,5 +1,5 @@
 // The read-ahead's budget on its own: plain data, no threads, no lock.
-#include "platform/posix/read_ahead_budget.h"
+#include "platform/read_ahead/read_ahead_budget.h"
 
 #include <cstddef>
 #include <vector>

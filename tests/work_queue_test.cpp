@@ -1,6 +1,6 @@
 // How many workers the read-ahead wants, from the figures of their tasks:
 // plain arithmetic, no threads, no clock.
-#include "platform/posix/work_queue.h"
+#include "platform/read_ahead/work_queue.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 
 #include "platform/listing.h"
 #include "platform/platform.h"
-#include "platform/posix/read_ahead.h"
+#include "platform/read_ahead/read_ahead.h"
 
 bool find_first(const char *pattern, std::uint8_t mask, search_record *record)
 {

@@ -42,9 +42,9 @@
 
 #include "platform/listing.h"
 #include "platform/posix/directory_read.h"
-#include "platform/posix/read_ahead.h"
-#include "platform/posix/read_ahead_budget.h"
-#include "platform/posix/work_queue.h"
+#include "platform/read_ahead/read_ahead.h"
+#include "platform/read_ahead/read_ahead_budget.h"
+#include "platform/read_ahead/work_queue.h"
 
 // The directory that the paths of listings below it are resolved from: the
 // one a search by a full path opened, or a listing read ahead whose

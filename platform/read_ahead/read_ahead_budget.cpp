@@ -1,4 +1,4 @@
-#include "platform/posix/read_ahead_budget.h"
+#include "platform/read_ahead/read_ahead_budget.h"
 
 #include <sys/resource.h>
 

@@ -3,7 +3,7 @@
 // made here on the walk's thread. With no workers this is the whole of a
 // search: the walk lists the directory and reads its status itself, and
 // takes no lock.
-#include "platform/posix/read_ahead.h"
+#include "platform/read_ahead/read_ahead.h"
 
 #include <cerrno>
 #include <chrono>
@@ -20,7 +20,7 @@
 
 #include "platform/listing.h"
 #include "platform/posix/directory_read.h"
-#include "platform/posix/listing_ahead.h"
+#include "platform/read_ahead/listing_ahead.h"
 #include "platform/posix/local_time.h"
 #include "platform/posix/resolve.h"
 

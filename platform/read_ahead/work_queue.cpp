@@ -1,11 +1,11 @@
-#include "platform/posix/work_queue.h"
+#include "platform/read_ahead/work_queue.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <utility>
 
-#include "platform/posix/listing_ahead.h"
+#include "platform/read_ahead/listing_ahead.h"
 
 namespace {
 

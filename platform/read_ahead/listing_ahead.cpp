@@ -1,4 +1,4 @@
-#include "platform/posix/listing_ahead.h"
+#include "platform/read_ahead/listing_ahead.h"
 
 #include <algorithm>
 #include <cerrno>
