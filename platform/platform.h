@@ -31,6 +31,9 @@ constexpr std::uint8_t attr_selected_by_mask = attr_hidden | attr_system | attr_
 // search gives exactly the entries it would give unguessed.
 constexpr char walk_separator = '\\';
 constexpr char walk_every_name[] = "*.*";
+// The longest pattern the walk searches, a whole DOS path: a subdirectory
+// whose search would be longer is reported, never searched.
+constexpr std::size_t walk_longest_pattern = 79;
 
 // A name that begins with a dot is neither reported nor entered: ".", ".."
 // and the host's hidden names.

@@ -93,16 +93,6 @@ thread_times thread_times_now(int clock)
     return now;
 }
 
-thread_times times_between(const thread_times &start, const thread_times &end)
-{
-    thread_times took{end.wall_ns - start.wall_ns, end.cpu_ns - start.cpu_ns, 0, false};
-    if (start.queue_known && end.queue_known) {
-        took.queued_ns = end.queued_ns - start.queued_ns;
-        took.queue_known = true;
-    }
-    return took;
-}
-
 unsigned usable_cpus()
 {
 #ifdef MORVELIS_HAVE_SCHED_GETAFFINITY

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstddef>
 
-#include "platform/posix/directory_read.h"
+#include "platform/read_ahead/host.h"
 
 // Listings read ahead and not yet taken, at most: enough for every worker
 // to keep busy, and no further ahead of the walk than that (a reader that
