@@ -41,7 +41,8 @@
 //              host), worker_thread.cpp (a thread with a small stack of
 //              its own, its clocks), program_stack.cpp (the program's own
 //              stack); local_time.cpp and the zone
-//              readers (tz_file, tz_string, zone_changes, civil_time),
+//              readers (tz_file, tz_string, zone_marks, zone_changes,
+//              civil_time),
 //              posix_platform.cpp (drive, current directory, date).
 //   read_ahead/ the read-ahead of any host with threads, which prepares
 //              listings ahead of the walk on worker threads: read_ahead.cpp

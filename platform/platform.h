@@ -180,5 +180,9 @@ void write_standard_error(const char *text, std::size_t length);
 // then runs it where it is.
 bool run_on_own_stack(int argc, const char *const *argv, int *status);
 
+// The program that run_on_own_stack runs, by its name at link time (the
+// front end's, app/app.h).
+int morvelis_main(int argc, const char *const *argv);
+
 // Ends the program at once with `status`, nothing more flushed.
 [[noreturn]] void end_program(int status);
