@@ -43,18 +43,23 @@
 //   posix/     Linux and other POSIX hosts: find.cpp (Find First / Find
 //              Next), resolve.cpp (a DOS path to a host directory, links
 //              never followed), directory_read.cpp (names, then status),
-//              and the read-ahead, which prepares listings ahead of the
-//              walk on worker threads: read_ahead.cpp (the walk's side: the
-//              open searches, a directory listed by the walk itself),
-//              listing_ahead.cpp (a listing's life cycle, its status
-//              shares, the guess of the walk's next search),
-//              read_ahead_budget.cpp (bytes, descriptors and listings
-//              held), work_queue.cpp (the queues, the workers' start,
-//              sleep, wake-up and stop), worker_thread.cpp (a thread with
-//              a small stack of its own), program_stack.cpp (the
-//              program's own stack); local_time.cpp and the zone
-//              readers (tz_file, tz_string, zone_changes, civil_time),
+//              read_ahead_host.cpp/.h (what the read-ahead asks of the
+//              host), worker_thread.cpp (a thread with a small stack of
+//              its own, its clocks), program_stack.cpp (the program's own
+//              stack); local_time.cpp and the zone
+//              readers (tz_file, tz_string, zone_marks, zone_changes,
+//              civil_time),
 //              posix_platform.cpp (drive, current directory, date).
+//   read_ahead/ the read-ahead of any host with threads, which prepares
+//              listings ahead of the walk on worker threads: read_ahead.cpp
+//              (the walk's side: the open searches, a directory listed by
+//              the walk itself), listing_ahead.cpp (a listing's life cycle,
+//              the worker's loop, the configuration), status_shares.cpp,
+//              listing_children.cpp, hand_over.cpp (a search takes what was
+//              prepared), read_ahead_budget.cpp (bytes, descriptors and
+//              listings held), work_queue.cpp (a queue of work and its
+//              threads, knowing nothing of listings), worker_count.cpp (the
+//              rule for how many threads), host.h (what a host gives).
 //   windows/   Win32: find.cpp, resolve.cpp, find_data.cpp, file_time.cpp,
 //              ansi.cpp (UTF-16 names in the code page), windows_platform.cpp.
 //   dos/       MS-DOS itself on int 21h: start.cpp (the .COM start),
@@ -62,9 +67,10 @@
 //              few C functions the program needs (c_text, c_format,
 //              divide64, c_names).
 //   fake/      an in-memory volume for the tests.
-//   listing.cpp, name_match.cpp, dos_time.cpp, stdio_output.cpp: what every
-//              host but DOS shares (sorted listings, DOS wildcards, packed
-//              times, the C library's streams).
+//   listing.cpp, name_match.cpp, dos_time.cpp, stdio_output.cpp,
+//              walk_guess.cpp: what every host but DOS shares (sorted
+//              listings, DOS wildcards, packed times, the C library's
+//              streams, the guess of the walk's next searches).
 //
 // A run: main (on POSIX, on a stack of its own: run_on_own_stack) ->
 // morvelis_main -> print_banner -> complete_path (split_path,

@@ -31,6 +31,9 @@ constexpr std::uint8_t attr_selected_by_mask = attr_hidden | attr_system | attr_
 // search gives exactly the entries it would give unguessed.
 constexpr char walk_separator = '\\';
 constexpr char walk_every_name[] = "*.*";
+// The longest pattern the walk searches, a whole DOS path: a subdirectory
+// whose search would be longer is reported, never searched.
+constexpr std::size_t walk_longest_pattern = 79;
 
 // A name that begins with a dot is neither reported nor entered: ".", ".."
 // and the host's hidden names.
@@ -182,6 +185,10 @@ void write_standard_error(const char *text, std::size_t length);
 // stack fixed when the program is built, on Windows and MS-DOS): the caller
 // then runs it where it is.
 bool run_on_own_stack(int argc, const char *const *argv, int *status);
+
+// The program that run_on_own_stack runs, by its name at link time (the
+// front end's, app/app.h).
+int morvelis_main(int argc, const char *const *argv);
 
 // Ends the program at once with `status`, nothing more flushed.
 [[noreturn]] void end_program(int status);

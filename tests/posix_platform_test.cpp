@@ -1,7 +1,7 @@
 // The POSIX platform on real trees made in a temporary directory, with
 // exact modification times read in UTC.
 #include "platform/platform.h"
-#include "platform/posix/read_ahead.h"
+#include "platform/read_ahead/read_ahead.h"
 
 #include <cerrno>
 #include <climits>

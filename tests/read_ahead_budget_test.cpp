@@ -1,7 +1,7 @@
 // The read-ahead's budget on its own: plain data, no threads, no lock.
-#include "platform/posix/read_ahead_budget.h"
+#include "platform/read_ahead/read_ahead_budget.h"
 
-#include "platform/posix/memory_limit.h"
+#include "platform/read_ahead/host.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,7 +1,7 @@
 // The read-ahead of the POSIX platform changes nothing in what a walk finds:
 // the same walk over the same real tree, whatever the number of workers and
 // however finely a big directory's status calls are shared out.
-#include "platform/posix/read_ahead.h"
+#include "platform/read_ahead/read_ahead.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,144 +1,139 @@
-// How many workers the read-ahead wants, from the figures of their tasks:
-// plain arithmetic, no threads, no clock.
-#include "platform/posix/work_queue.h"
+// The queue of work and its threads alone, with a trivial task: a task
+// holds its worker until the test lets it go, so that how many take tasks
+// at once is a count, not a time.
+#include "platform/read_ahead/work_queue.h"
 
-#include <cstdint>
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-worker_figures figures(std::uint64_t wall_ns, std::uint64_t cpu_ns, std::uint64_t queued_ns, unsigned tasks,
-                       unsigned waited, unsigned unknown)
-{
-    worker_figures f;
-    f.wall_ns = wall_ns;
-    f.cpu_ns = cpu_ns;
-    f.queued_ns = queued_ns;
-    f.tasks = tasks;
-    f.waited = waited;
-    f.unknown = unknown;
-    return f;
-}
+work_queue queue;
+unsigned tasks_left = 0;  // guarded by queue.lock, as the queue's user keeps its tasks
+unsigned in_task = 0;
+unsigned most_at_once = 0;
+bool let_go = false;
 
-thread_times took(std::uint64_t wall_ns, std::uint64_t cpu_ns)
+void *trivial_worker(void *)
 {
-    return thread_times{wall_ns, cpu_ns, 0, false};
-}
-
-// A task of `cpu_ns` computing and `wait_ns` waiting, on one of `n` workers
-// sharing `cpus` CPUs: a worker that finds no CPU free waits for one, and
-// the host tells that time where `known`.
-thread_times task_took(std::uint64_t cpu_ns, std::uint64_t wait_ns, unsigned n, unsigned cpus, bool known)
-{
-    std::uint64_t busy = cpu_ns * n / cpus;
-    std::uint64_t wall = cpu_ns + wait_ns > busy ? cpu_ns + wait_ns : busy;
-    if (!known)
-        return took(wall, cpu_ns);
-    return thread_times{wall, cpu_ns, wall - cpu_ns - wait_ns, true};
-}
-
-// The count wanted after `tasks` such tasks, one decision after each, from `n`.
-unsigned after_tasks(unsigned n, int tasks, std::uint64_t cpu_ns, std::uint64_t wait_ns, unsigned cpus,
-                     unsigned most, bool known = false)
-{
-    worker_figures f;
-    for (int i = 0; i < tasks; ++i) {
-        note_task(f, task_took(cpu_ns, wait_ns, n, cpus, known));
-        n = workers_wanted(f, cpus, most, n);
+    guard held(queue.lock);
+    for (;;) {
+        if (queue.stopping)
+            return nullptr;
+        if (worker_spare(queue, held) || tasks_left == 0 || let_go == false) {
+            if (!worker_spare(queue, held) && tasks_left > 0) {
+                // A task held until the test lets it go.
+                --tasks_left;
+                ++in_task;
+                if (in_task > most_at_once)
+                    most_at_once = in_task;
+                while (!let_go && !queue.stopping) {
+                    held.unlock();
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    held.lock();
+                }
+                --in_task;
+                continue;
+            }
+            worker_wait(queue, held, false);
+            continue;
+        }
+        --tasks_left;
     }
-    return n;
+}
+
+// Waits until every worker running is in a task or asleep.
+void settle()
+{
+    for (;;) {
+        {
+            guard held(queue.lock);
+            if (in_task + queue.sleeping == queue.running && queue.wakeups == 0)
+                return;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+void start(unsigned max_workers, unsigned wanted, unsigned tasks)
+{
+    guard held(queue.lock);
+    queue.max_workers = max_workers;
+    queue.wanted = wanted;
+    queue.cpus = 0;
+    tasks_left = tasks;
+    in_task = 0;
+    most_at_once = 0;
+    let_go = false;
+    for (unsigned i = 0; i < tasks; ++i)
+        call_worker<trivial_worker>(queue, held);
 }
 
 }  // namespace
 
-TEST(work_queue, workers_wanted_follows_the_share_of_time_spent_waiting)
+TEST(work_queue, as_many_take_tasks_at_once_as_are_wanted)
 {
-    // `unknown`: tasks whose time queued for a CPU the host did not tell.
     struct row {
-        std::uint64_t wall_us, cpu_us, queued_us;
-        unsigned tasks, waited, unknown, cpus, most, now, wanted;
+        unsigned max_workers, wanted, tasks, started, at_once;
     };
     const row rows[] = {
-        {1200, 30, 0, 0, 0, 0, 2, 64, 2, 2},            // nothing to go by
-        {1200, 30, 0, 1, 1, 1, 2, 64, 2, 60},           // the first task alone: the walk's own listing
-        {1000, 900, 0, 16, 0, 16, 2, 64, 2, 2},         // computing
-        {3999, 1000, 0, 16, 16, 16, 15, 64, 15, 15},    // computing just over a quarter of the time
-        {1000, 900, 0, 16, 0, 16, 2, 64, 40, 2},        // waiting stopped: one per CPU again
-        {4000, 1000, 0, 16, 16, 16, 2, 64, 2, 6},       // waiting 3/4 of the time: 3/4 of 2 x 4
-        {5333, 1000, 0, 16, 16, 16, 2, 64, 2, 7},       // rounded down
-        {1200, 30, 0, 16, 16, 16, 2, 64, 2, 60},        // 1 ms calls of 30 us each: 3/4 of 2 x 40
-        {1200, 30, 0, 16, 14, 16, 2, 64, 2, 60},        // 7 in 8 tasks waited
-        {1200, 30, 0, 16, 13, 16, 15, 64, 15, 15},      // fewer did, the rest computed
-        {1200, 30, 0, 16, 16, 16, 2, 48, 2, 48},        // no more than the most
-        {1200, 30, 0, 16, 16, 16, 15, 64, 15, 64},
-        {1200, 0, 0, 16, 16, 16, 2, 64, 2, 64},         // no CPU time counted at all
-        {1000, 900, 0, 16, 0, 16, 15, 6, 15, 6},        // fewer descriptors than CPUs
-        {32000, 1000, 0, 16, 16, 16, 2, 64, 64, 48},    // 64 computing on 2 CPUs wait for them
-        {1200, 30, 0, 16, 16, 0, 2, 200, 2, 160},       // queue times known: 2 x 2 x 40
-        {1200, 30, 0, 16, 16, 1, 2, 200, 2, 60},        // one not known: 3/4 of it
-        {2200, 30, 1000, 16, 16, 0, 2, 200, 2, 160},    // time queued for a CPU is no waiting
-        {32000, 1000, 31000, 16, 0, 0, 2, 64, 64, 2},   // 64 computing on 2 CPUs: one per CPU at once
-        {5000, 1000, 1001, 16, 16, 0, 15, 64, 15, 15},  // waiting under 3/4 of the time not queued
+        {8, 3, 10, 3, 3},    // no more threads than are wanted
+        {8, 8, 5, 5, 5},     // no more than the work needs
+        {2, 6, 10, 2, 2},    // no more than may run
+        {8, 1, 4, 1, 1},
     };
     for (const row &r : rows) {
-        worker_figures f =
-            figures(r.wall_us * 1000, r.cpu_us * 1000, r.queued_us * 1000, r.tasks, r.waited, r.unknown);
-        EXPECT_EQ(workers_wanted(f, r.cpus, r.most, r.now), r.wanted)
-            << r.wall_us << " us on the clock, " << r.cpu_us << " us of CPU, " << r.queued_us
-            << " us queued, " << r.waited << " of " << r.tasks << " tasks waited, " << r.unknown
-            << " not known";
+        SCOPED_TRACE(testing::Message() << r.max_workers << " may run, " << r.wanted << " wanted");
+        start(r.max_workers, r.wanted, r.tasks);
+        settle();
+        {
+            guard held(queue.lock);
+            EXPECT_EQ(queue.running, r.started);
+            EXPECT_EQ(in_task, r.at_once);
+            let_go = true;
+        }
+        stop_workers(queue);
+        EXPECT_EQ(queue.running, 0u);
     }
 }
 
-TEST(work_queue, note_task_forgets_the_older_half_of_full_figures)
+TEST(work_queue, a_worker_beyond_the_count_wanted_sleeps_and_wakes_when_wanted)
 {
-    worker_figures f;
-    for (unsigned i = 0; i < figures_kept; ++i)
-        note_task(f, took(100, i % 2 == 0 ? 60 : 25));
-    EXPECT_EQ(f.tasks, figures_kept);
-    EXPECT_EQ(f.wall_ns, 100u * figures_kept);
-    EXPECT_EQ(f.waited, figures_kept / 2) << "those that waited 3/4 of their time";
-    EXPECT_EQ(f.unknown, figures_kept);
-    note_task(f, thread_times{1000, 150, 500, true});
-    EXPECT_EQ(f.tasks, figures_kept / 2 + 1);
-    EXPECT_EQ(f.waited, figures_kept / 4) << "waited less than 3/4 of the time it was not queued";
-    EXPECT_EQ(f.unknown, figures_kept / 2);
-    EXPECT_EQ(f.wall_ns, 50u * figures_kept + 1000);
-    EXPECT_EQ(f.cpu_ns, 85u * figures_kept / 4 + 150);
-    EXPECT_EQ(f.queued_ns, 500u);
-}
-
-TEST(work_queue, workers_grow_while_they_wait_and_come_back_when_waiting_stops)
-{
-    // 1 ms round trips of 30 us CPU each, on 2 CPUs: as many as keep 3/4
-    // of the CPUs busy; then a tree all in memory, tasks of CPU alone.
-    unsigned n = after_tasks(2, 200, 30000, 1170000, 2, 64);
-    EXPECT_EQ(n, 60u);
-    EXPECT_EQ(after_tasks(n, 200, 30000, 0, 2, 64), 2u);
-    // Where the host tells the time queued for a CPU, twice as many, and
-    // the same way back.
-    n = after_tasks(2, 200, 30000, 1170000, 2, 128, true);
-    EXPECT_EQ(n, 128u);
-    EXPECT_EQ(after_tasks(n, 200, 30000, 0, 2, 128, true), 2u);
-    // On 15 CPUs up to the most; a warm tree never goes past one per CPU.
-    EXPECT_EQ(after_tasks(15, 200, 30000, 1170000, 15, 64), 64u);
-    EXPECT_EQ(after_tasks(15, 200, 30000, 3000, 15, 64), 15u);
-    EXPECT_EQ(after_tasks(15, 200, 30000, 3000, 15, 64, true), 15u);
-    // Nor one where every third task waits long for a lock or a CPU.
-    worker_figures f;
-    unsigned count = 15;
-    for (int i = 0; i < 200; ++i) {
-        note_task(f, took(i % 3 == 2 ? 5000000 : 40000, 40000));
-        count = workers_wanted(f, 15, 64, count);
-        EXPECT_EQ(count, 15u) << "after task " << i;
+    start(6, 4, 12);
+    settle();
+    {
+        guard held(queue.lock);
+        ASSERT_EQ(queue.running, 4u);
+        EXPECT_EQ(in_task, 4u);
+        // Fewer wanted: those running finish their tasks, and one of the
+        // four is spare from then on.
+        queue.wanted = 3;
+        let_go = true;
     }
-    // Calls that cost more CPU than the CPUs have: no more than they serve,
-    // or twice that where the queue time is known, and that count holds.
-    n = after_tasks(2, 200, 300000, 900000, 2, 64);
-    EXPECT_GE(n, 3u);
-    EXPECT_LE(n, 6u);
-    n = after_tasks(2, 200, 300000, 900000, 2, 64, true);
-    EXPECT_GE(n, 8u);
-    EXPECT_LE(n, 16u);
+    for (;;) {
+        guard held(queue.lock);
+        if (tasks_left == 0 || most_at_once > 4)
+            break;
+        held.unlock();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    {
+        guard held(queue.lock);
+        let_go = false;
+        tasks_left = 3;
+        for (unsigned i = 0; i < 3; ++i)
+            call_worker<trivial_worker>(queue, held);
+    }
+    settle();
+    {
+        guard held(queue.lock);
+        EXPECT_EQ(in_task, 3u) << "the spare worker sleeps";
+        EXPECT_EQ(queue.sleeping, 1u);
+        EXPECT_LE(most_at_once, 4u);
+        let_go = true;
+    }
+    stop_workers(queue);
+    EXPECT_EQ(queue.running, 0u);
 }

@@ -6,11 +6,13 @@
 
 #include "platform/listing.h"
 #include "platform/platform.h"
-#include "platform/posix/read_ahead.h"
+#include "platform/posix/local_time.h"
+#include "platform/read_ahead/read_ahead.h"
 
 bool find_first(const char *pattern, std::uint8_t mask, search_record *record)
 {
     record->handle = 0;
+    host_zone_check();
     int handle = open_search(pattern, mask, &record->error);
     if (handle == 0)
         return false;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-constexpr std::uint64_t no_memory_limit = UINT64_MAX;
+#include "platform/read_ahead/host.h"
 
 // The process's cgroup, from the text of /proc/self/cgroup, in `*path`
 // ("/" for the root): in cgroup v2's hierarchy (the line "0::/PATH") where
@@ -21,7 +21,6 @@ bool cgroup_path(const char *text, const char *controller, std::string *path);
 // else.
 std::uint64_t memory_limit_value(const char *text);
 
-// The least of the limits the host sets on the process's memory cgroup
-// and those above it, in either hierarchy, as its files say now;
-// no_memory_limit where none says any.
-std::uint64_t host_memory_limit();
+// host_memory_limit (host.h), on POSIX: the least of the limits set on the
+// process's memory cgroup and those above it, in either hierarchy, as its
+// files say now.

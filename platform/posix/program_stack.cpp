@@ -1,7 +1,6 @@
 // The program on a stack of its own: the walk recurses once per level, and
 // the limit on the process's stack (RLIMIT_STACK, `ulimit -s`) may be
 // smaller than the deepest walk needs, which would end it by SIGSEGV.
-#include "app/app.h"
 #include "platform/platform.h"
 #include "platform/posix/worker_thread.h"
 

@@ -1,7 +1,7 @@
 // A compiled zone file (TZif, RFC 8536), as zic writes them.
 #pragma once
 
-#include "platform/posix/zone_changes.h"
+#include "platform/posix/zone_marks.h"
 
 enum class tz_file_kind {
     absent,      // no zone file there: the C library reads TZ as a rule string

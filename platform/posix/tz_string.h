@@ -4,7 +4,7 @@
 // after its last listed change.
 #pragma once
 
-#include "platform/posix/zone_changes.h"
+#include "platform/posix/zone_marks.h"
 
 enum class tz_string_kind {
     not_a_zone,  // no standard time at its head: the C library keeps UTC

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/read_ahead/worker_count.h"
+
 #include <fcntl.h>
 
 #include <sys/mman.h>
@@ -81,26 +83,9 @@ thread_times thread_times_now(int clock)
     ssize_t got = clock >= 0 ? pread(clock, text, sizeof text - 1, 0) : -1;
     if (got > 0) {
         text[got] = '\0';
-        char *end = nullptr;
-        std::strtoull(text, &end, 10);
-        char *after = nullptr;
-        unsigned long long queued = std::strtoull(end, &after, 10);
-        if (end != text && after != end) {
-            now.queued_ns = queued;
-            now.queue_known = true;
-        }
+        now.queue_known = parse_schedstat(text, &now.queued_ns);
     }
     return now;
-}
-
-thread_times times_between(const thread_times &start, const thread_times &end)
-{
-    thread_times took{end.wall_ns - start.wall_ns, end.cpu_ns - start.cpu_ns, 0, false};
-    if (start.queue_known && end.queue_known) {
-        took.queued_ns = end.queued_ns - start.queued_ns;
-        took.queue_known = true;
-    }
-    return took;
 }
 
 unsigned usable_cpus()

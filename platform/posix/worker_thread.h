@@ -8,6 +8,8 @@
 
 #include <pthread.h>
 
+#include "platform/read_ahead/thread_times.h"
+
 // How much more stack a thread needs where the sanitizers instrument its
 // frames, which are bigger then.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -43,18 +45,6 @@ bool start_thread_on_own_stack(worker_thread *thread, void *(*body)(void *), voi
 // Waits for the thread to end, then frees its stack (either kind).
 void join_worker_thread(worker_thread *worker);
 
-// The time on the clock and the CPU time of the calling thread, in
-// nanoseconds, and where the host tells it, the time it spent ready to run
-// but waiting for a CPU: what a worker's task took of each is the
-// difference of two. Where the host cannot tell a thread's CPU time, it is
-// the clock's, as if the thread never waited.
-struct thread_times {
-    std::uint64_t wall_ns;
-    std::uint64_t cpu_ns;
-    std::uint64_t queued_ns;
-    bool queue_known;
-};
-
 // The calling thread's own window on its scheduling (Linux's
 // /proc/thread-self/schedstat), which it keeps open: a descriptor, or -1
 // where there is none to be had.
@@ -63,6 +53,3 @@ void close_thread_clock(int clock);
 
 // The calling thread's times, read through its `clock` where it has one.
 thread_times thread_times_now(int clock);
-
-// What a task took: the difference of its end and start.
-thread_times times_between(const thread_times &start, const thread_times &end);

@@ -1,8 +1,10 @@
 // The listings read ahead: each directory the walk is expected to search,
 // listed by a worker before the search asks for it, its status calls
 // shared out among the workers when it is big, and its own subdirectories
-// queued. The rule of the walk that the guess follows is in
-// predicted_child alone.
+// queued. The guess of the walk's next search is walk_guess.h's. Its
+// rooms: listing_ahead.cpp (the life cycle, the worker's loop, the
+// configuration), status_shares.cpp, listing_children.cpp, hand_over.cpp
+// (the walk's side of a listing).
 //
 // A listing's life cycle (`state`, with every change made under the lock):
 //
@@ -41,10 +43,10 @@
 #include <vector>
 
 #include "platform/listing.h"
-#include "platform/posix/directory_read.h"
-#include "platform/posix/read_ahead.h"
-#include "platform/posix/read_ahead_budget.h"
-#include "platform/posix/work_queue.h"
+#include "platform/read_ahead/host.h"
+#include "platform/read_ahead/read_ahead.h"
+#include "platform/read_ahead/read_ahead_budget.h"
+#include "platform/read_ahead/work_queue.h"
 
 // The directory that the paths of listings below it are resolved from: the
 // one a search by a full path opened, or a listing read ahead whose
@@ -74,6 +76,9 @@ struct search_place {
     std::shared_ptr<anchor_directory> anchor;
     std::size_t anchor_length = 0;
 };
+
+struct listed_directory;
+using listing_ref = std::shared_ptr<listed_directory>;
 
 enum class listing_state { queued, listing, sharing, ready, failed };
 enum class listing_owner { read_ahead, walk, nobody };
@@ -115,6 +120,9 @@ struct listed_directory {
 // Everything the read-ahead's threads share.
 struct read_ahead_state {
     work_queue queue;
+    // Two heaps, each with the first in walk order on top.
+    std::vector<listing_ref> to_list;  // listings to read
+    std::vector<listing_ref> to_read;  // listings with status shares unclaimed
     read_ahead_budget budget;
     std::size_t share_size = 512;  // set only while no worker runs; see share_for
     read_ahead_bounds test_bounds{~std::size_t{0}, ~0u, ~0u};  // for the next configuration
@@ -132,16 +140,6 @@ std::size_t share_for(std::size_t share_size, bool waiting);
 // Never destroyed: workers may still be waiting on it as the program exits.
 read_ahead_state &read_ahead();
 
-// Whether `a` comes after `b` in the walk, which orders the queues.
-bool later_in_walk(const listed_directory &a, const listed_directory &b);
-
-// The walk's rule (platform.h): the name of the child of the open search
-// `parent_dos` that a search of `pattern`, whose directory is its first
-// `directory_length` bytes, asks for, in `*name` and `*length`. False for
-// any other search, which is not read ahead.
-bool predicted_child(const char *pattern, std::size_t directory_length, const std::string &parent_dos,
-                     const char **name, std::size_t *length);
-
 // The listing of `parent`'s child `name` prepared by the read-ahead, waited
 // for if a worker is at it; null when there is none to take, and the walk
 // lists the directory itself.
@@ -155,7 +153,8 @@ listing_ref take_prepared(read_ahead_state &s, listed_directory &parent, const c
 // queued for reading ahead. Returns it complete; `status_from` stays the
 // caller's.
 listing_ref listed_by_walk(read_ahead_state &s, search_place &&place, int status_from,
-                           listing_buffer &entries, std::uint32_t unpredicted, const thread_times &took);
+                           listing_buffer &entries, std::uint32_t unpredicted, const thread_times &took,
+                           std::uint64_t end_ns);
 
 // Drops a listing and everything read ahead below it.
 void drop_listing(read_ahead_state &s, listed_directory &d);
@@ -180,3 +179,89 @@ void close_read_ahead(read_ahead_state &s, const guard &held);
 // tests' bounds. No search may be open. False when that leaves no worker:
 // nothing of the read-ahead is in use then.
 bool configure_read_ahead(read_ahead_state &s, workers_asked workers, std::size_t share_size);
+
+// --- within the read-ahead -----------------------------------------------------
+
+// The loop each worker runs.
+void *run_worker(void *);
+
+// Calls a worker to queued work (call_worker with the listings' loop).
+void call_a_worker(read_ahead_state &s, const guard &held);
+
+// False, with nothing queued, when the heap cannot grow.
+bool push_task(std::vector<listing_ref> &heap, const listing_ref &d);
+listing_ref pop_task(std::vector<listing_ref> &heap);
+
+// Whether the read-ahead has workers and bounds to read ahead in.
+bool reading_ahead(const read_ahead_state &s, const guard &held);
+
+// Room was freed: the queue calls a worker held back for it.
+void freed(read_ahead_state &s, const guard &held, bool room);
+
+// A listing's part of the budget given back, or counted as its entries
+// are now or as `at_least`: the listings a search has are outside the
+// budget, and always fit.
+void uncharge(read_ahead_state &s, const guard &held, listed_directory &d);
+void give_back_descriptor(read_ahead_state &s, const guard &held, listed_directory &d);
+bool charge(read_ahead_state &s, const guard &held, listed_directory &d, std::size_t at_least = 0);
+
+// Drops a listing and everything read ahead below it. What no thread is
+// working on is freed now; a listing some thread is reading is freed by
+// that thread, which sees that nobody wants it.
+void drop(read_ahead_state &s, const guard &held, listed_directory &d);
+
+// A listing read ahead that failed, or that its reader gave up: the search
+// that wants it lists the directory itself.
+void fail(read_ahead_state &s, const guard &held, listed_directory &d);
+
+// A task took this long: the count of workers wanted follows, and the
+// listings they may hold with it.
+void task_took(read_ahead_state &s, const guard &held, const thread_times &spent, std::uint64_t end_ns);
+
+// Every share of `d` is in, and its entries are this thread's: drops what
+// could not be read, closes its descriptor, queues its subdirectories for
+// reading ahead (unless they were queued early) and hands it to the search
+// that waits for it.
+void finish(read_ahead_state &s, const listing_ref &d);
+
+struct share_claim {
+    std::size_t first;
+    std::size_t last;
+    bool skip;  // dropped: nothing to read
+    bool own;   // read through a descriptor of its own
+};
+
+// The listings of the subdirectories of a listing, made before they are
+// queued: their room reserved, and the listing's descriptor where they
+// open theirs from it.
+struct children_made {
+    std::vector<listing_ref> listings;
+    std::size_t reserved = 0;
+    std::shared_ptr<anchor_directory> anchor;
+};
+
+// Claims the next share of `d`; false when none is left to claim.
+// `may_open` lets it take a descriptor of its own from the budget.
+bool claim_share(read_ahead_state &s, const guard &held, listed_directory &d, bool may_open,
+                 share_claim *claim);
+
+// Reads a claimed share and counts it done; finishes the listing when it
+// was the last. True when it was.
+bool read_share(read_ahead_state &s, const listing_ref &d, const share_claim &claim);
+
+// Claims and reads shares of `d` until none is left to claim. True when
+// this thread finished the listing.
+bool read_shares(read_ahead_state &s, const listing_ref &d, bool may_open);
+
+// The names of `d` are in and sorted, and this thread's: a directory of one
+// share has its status read here at once, a bigger one is shared out among
+// the workers, this thread among them.
+void read_status_and_finish(read_ahead_state &s, const listing_ref &d, bool may_open);
+
+// Makes the listings of the subdirectories of `d` that the walk will
+// search, as many as the bounds allow, and queues them unless nobody wants
+// `d` any more; early: as soon as its names are in, by the kinds the host
+// listed.
+children_made make_children_of(read_ahead_state &s, listed_directory &d);
+void queue_children(read_ahead_state &s, const guard &held, listed_directory &d, children_made &made);
+void queue_children_early(read_ahead_state &s, const listing_ref &d);

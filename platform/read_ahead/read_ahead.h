@@ -12,11 +12,14 @@
 // room kept for the walk), and whatever it cannot have (a thread, memory, a
 // descriptor) makes it do less, never the walk lose an entry.
 //
-// Its rooms: this header and read_ahead.cpp, the walk's side (the open
+// Its rooms, in platform/read_ahead/, the same for every host with
+// threads: this header and read_ahead.cpp, the walk's side (the open
 // searches, a directory the walk lists itself, stepping back);
-// listing_ahead.h, the listings read ahead and the guess of the walk's
-// next search; read_ahead_budget.h, what it may hold; work_queue.h, the
-// workers and their queues, and the lock discipline of them all.
+// listing_ahead.h, the listings read ahead; read_ahead_budget.h, what it
+// may hold; work_queue.h, a queue of work and its threads, and the lock
+// discipline of them all; worker_count.h, how many threads; host.h, what
+// the host gives. The guess of the walk's next search is
+// platform/walk_guess.h's.
 #pragma once
 
 #include <cstddef>

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/posix/directory_read.h"
+#include "platform/read_ahead/host.h"
 
 // Listings read ahead and not yet taken, at most: enough for every worker
 // to keep busy, and no further ahead of the walk than that (a reader that

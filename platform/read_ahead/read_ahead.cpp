@@ -3,10 +3,11 @@
 // made here on the walk's thread. With no workers this is the whole of a
 // search: the walk lists the directory and reads its status itself, and
 // takes no lock.
-#include "platform/posix/read_ahead.h"
+#include "platform/read_ahead/read_ahead.h"
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -16,13 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/listing.h"
-#include "platform/posix/directory_read.h"
-#include "platform/posix/listing_ahead.h"
-#include "platform/posix/local_time.h"
-#include "platform/posix/resolve.h"
+#include "platform/read_ahead/listing_ahead.h"
+#include "platform/walk_guess.h"
 
 namespace {
 
@@ -78,7 +75,7 @@ open_search_entry *open_parent(const char *pattern, std::size_t directory_length
     return nullptr;
 }
 
-bool resource_error(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; }
+bool resource_error(int error) { return host_out_of_descriptors(error) || host_out_of_memory(error); }
 
 // The directory a search lists on the walk's thread: the anchor where the
 // search is by a full path, otherwise a descriptor of its own, closed with it.
@@ -117,7 +114,7 @@ bool open_walk_directory(const char *pattern, std::size_t directory_length, cons
     try {
         place.anchor = std::make_shared<anchor_directory>(fd);
     } catch (const std::bad_alloc &) {
-        close(fd);
+        close_descriptor(fd);
         throw;
     }
     place.anchor_length = directory_length;
@@ -143,12 +140,14 @@ bool list_here(const char *pattern, std::size_t directory_length, const open_sea
         return false;
     entries.sort();
     if (alone) {
-        read_status(reader.fd, entries, 0, entries.size());
+        if (!host_lists_status)
+            read_status(reader.fd, entries, 0, entries.size(), nullptr);
         search.place = std::move(place);
         return true;
     }
-    thread_times took = times_between(start, thread_times_now(-1));
-    search.listing = listed_by_walk(read_ahead(), std::move(place), reader.fd, entries, ++unpredicted, took);
+    thread_times end = thread_times_now(-1);
+    search.listing = listed_by_walk(read_ahead(), std::move(place), reader.fd, entries, ++unpredicted,
+                                    times_between(start, end), end.wall_ns);
     return true;
 }
 
@@ -166,7 +165,7 @@ int try_open_search(const char *pattern, std::uint8_t mask, int *error)
         const char *name = nullptr;
         std::size_t length = 0;
         if (!alone && parent != nullptr && parent->listing != nullptr &&
-            predicted_child(pattern, directory_length, parent->listing->place.dos, &name, &length))
+            predicted_child(pattern, directory_length, parent->listing->place.dos.size(), &name, &length))
             search.listing = take_prepared(read_ahead(), *parent->listing, name, length);
         bool prepared = search.listing != nullptr;
         listing_buffer listed;
@@ -182,7 +181,7 @@ int try_open_search(const char *pattern, std::uint8_t mask, int *error)
         std::size_t given = entries.size();
         int handle = listing_adopt(entries);
         if (handle == 0) {
-            *error = EMFILE;
+            *error = host_no_descriptors_code;
             if (search.listing != nullptr)
                 drop_listing(read_ahead(), *search.listing);
             return 0;
@@ -198,7 +197,7 @@ int try_open_search(const char *pattern, std::uint8_t mask, int *error)
         open_searches.push_back(std::move(search));
         return handle;
     } catch (const std::bad_alloc &) {
-        *error = ENOMEM;
+        *error = host_no_memory_code;
         return 0;
     }
 }
@@ -234,8 +233,7 @@ int open_search(const char *pattern, std::uint8_t mask, int *error)
 {
     *error = 0;
     if (!configured)
-        configure(threads_from_environment(), read_ahead().share_size);
-    host_zone_check();
+        configure(threads_asked(std::getenv("MORVELIS_THREADS"), usable_cpus()), read_ahead().share_size);
     int handle = try_open_search(pattern, mask, error);
     // Short of memory or descriptors: what the read-ahead holds may be what
     // the walk lacks. With no workers it holds nothing.
@@ -277,7 +275,7 @@ void stop_reading_ahead()
     std::vector<listing_ref> queued;
     {
         guard held = lock_for_walk(s.queue);
-        queued.swap(s.queue.to_list);
+        queued.swap(s.to_list);
     }
 }
 

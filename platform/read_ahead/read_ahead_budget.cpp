@@ -1,8 +1,10 @@
-#include "platform/posix/read_ahead_budget.h"
+#include "platform/read_ahead/read_ahead_budget.h"
 
-#include <sys/resource.h>
+#include <cstdint>
 
-#include "platform/posix/memory_limit.h"
+#include "platform/read_ahead/host.h"
+
+#include "platform/read_ahead/host.h"
 
 namespace {
 
@@ -16,21 +18,19 @@ constexpr unsigned descriptors_for_walk = 10;
 unsigned descriptor_budget(unsigned workers)
 {
     unsigned useful = 3 * workers;
-    struct rlimit limit;
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    std::uint64_t limit = 0;
+    if (!host_descriptor_limit(&limit))
         return useful;
-    if (limit.rlim_cur <= descriptors_for_walk)
+    if (limit <= descriptors_for_walk)
         return 0;
-    rlim_t room = limit.rlim_cur - descriptors_for_walk;
+    std::uint64_t room = limit - descriptors_for_walk;
     return room < useful ? static_cast<unsigned>(room) : useful;
 }
 
 bool worker_clocks_fit(unsigned workers)
 {
-    struct rlimit limit;
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
-        return false;
-    return limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= descriptors_for_walk + rlim_t{4} * workers;
+    std::uint64_t limit = 0;
+    return !host_descriptor_limit(&limit) || limit >= descriptors_for_walk + std::uint64_t{4} * workers;
 }
 
 unsigned listing_budget(unsigned workers)
