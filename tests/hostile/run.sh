@@ -262,23 +262,16 @@ check_whole() {
 
 # ---- The trees of cases.txt ----------------------------------------------
 # A plain tree is data: trees/NAME.txt for the row's NAME_tree, in the
-# format of tests/e2e/make_tree.sh. The rest are functions here, each
-# building its tree below $root; where the program must run through a
-# command that the table's environment cannot say (as another user, in a
-# directory removed first), it sets run_through to its words, and where the
-# host cannot make the tree, skip_reason to why.
+# format of tests/e2e/make_tree.sh. The function NAME_tree here, where there
+# is one, runs after it: it builds below $root what the data cannot say (a
+# named pipe, a socket, a device, times in the host's zone, each made only
+# where the host can); where the program must run through a command that
+# the table's environment cannot say (as another user, in a directory
+# removed first), it sets run_through to its words, and where the host
+# cannot give the case its meaning, skip_reason to why.
 
+# The tree is trees/permissions.txt; whether its bits bind is the host's.
 permissions_tree() {
-    file perm/a.txt "1988-08-01 10:00:00" 1
-    file perm/closed/inside.txt "1988-08-01 10:00:00" 2
-    file perm/enter-only/inside.txt "1988-08-01 10:00:00" 3
-    file perm/list-only/inside.txt "1988-08-01 10:00:00" 4
-    file perm/open/deeper/closed/inside.txt "1988-08-01 10:00:00" 5
-    file perm/open/deeper/b.txt "1988-08-01 10:00:00" 6
-    file perm/z.txt "1988-08-01 10:00:00" 7
-    chmod 000 "$root/perm/closed" "$root/perm/open/deeper/closed"
-    chmod 111 "$root/perm/enter-only"
-    chmod 444 "$root/perm/list-only"
     if [ -z "${as_user[*]}" ] && [ -r "$root/perm/closed" ]; then
         skip_reason="this user reads directories whatever their permission bits"
     fi
@@ -341,8 +334,12 @@ table_cases() {
     local tree=$1 line row_tree row skip_reason= run_through=()
     if [ -f "$here/trees/${tree%_tree}.txt" ]; then
         "$here/../e2e/make_tree.sh" "$here/trees/${tree%_tree}.txt" "$root"
-    else
+    fi
+    if declare -F "$tree" >/dev/null; then
         "$tree"
+    elif [ ! -f "$here/trees/${tree%_tree}.txt" ]; then
+        fail "${tree%_tree}" "no trees/${tree%_tree}.txt and no function $tree"
+        return
     fi
     while IFS= read -r line; do
         case $line in '' | '#'*) continue ;; esac
