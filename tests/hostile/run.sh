@@ -300,14 +300,11 @@ device_tree() {
     fi
 }
 
-# times/ written in UTC, local/ in the host's own zone.
+# times/ is trees/times.txt, in UTC; whether the file system holds its
+# times is the host's, and local/ is written in the host's own zone, which
+# the data cannot say.
 times_tree() {
     local t
-    mkdir -p "$root/times"
-    for t in "1969-07-20 20:17:40" "1979-12-31 23:59:59" "1980-01-01 00:00:00" "1980-01-01 00:00:01" \
-        "2107-12-31 23:59:58" "2107-12-31 23:59:59" "2108-01-01 00:00:00" "2400-02-29 12:00:00"; do
-        file "times/${t//[ :]/-}" "$t"
-    done
     for t in 1969-07-20-20-17-40 2400-02-29-12-00-00; do
         if [ "$(stat -c %Y "$root/times/$t")" = 0 ]; then
             skip_reason="this file system cannot hold the time of $t"
