@@ -9,6 +9,9 @@
 #   size 1440                                  the image's KiB: 360, 720, 1200, 1440 or 2880
 #   label WORKDISK                             the volume label
 #   dir  WORK\LETTERS [rhsa]                   a directory, with its attribute letters
+#                                              (the POSIX trees' time of a directory,
+#                                              dir PATH DATE TIME, is refused: mtools
+#                                              gives a directory the time of its making)
 #   file WORK\MEMO.TXT 1988-08-29 10:00:00 812 [rhsa]
 #                                              a file: last write (UTC, even seconds),
 #                                              size, attributes ("a" when none is given,
@@ -74,6 +77,10 @@ while IFS= read -r line; do
     size | label) ;;
     dir)
         path=${words[1]//\\//}
+        if [[ ${words[2]:-} == ????-??-?? ]]; then
+            echo "$description:$line_number: a directory's time cannot be made on an image: $line" >&2
+            exit 1
+        fi
         mmd -i "$image" "::/$path"
         set_attributes "$path" "${words[2]:--}"
         ;;

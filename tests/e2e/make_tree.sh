@@ -7,7 +7,8 @@
 # The description is the format of tests/dos/images/*.txt, one entry a
 # line below ROOT, '#' beginning a comment:
 #
-#   dir  PATH [MODE]                           a directory
+#   dir  PATH [YYYY-MM-DD HH:MM:SS] [MODE]     a directory, with its last
+#                                              write in UTC if given
 #   file PATH YYYY-MM-DD HH:MM:SS SIZE [MODE]  a file of SIZE bytes (sparse),
 #                                              its last write in UTC
 #   link PATH TARGET YYYY-MM-DD HH:MM:SS       a symbolic link, with its own time;
@@ -17,7 +18,8 @@
 # (a blank, '%', '#', '\' or '/' inside a name, a control character, any
 # byte above 0x7E) is written %HH, its value in hex: "with%20blank",
 # "back%5Cslash". MODE is "r" (read-only: no one may write) or an octal
-# mode (555); the modes are set once every entry is made, the last line's
+# mode (555). A directory's time is set once every entry is made, so that
+# no entry made in it moves its time; then the modes, the last line's
 # first, so that a directory closed to writing still gets its entries.
 set -euo pipefail
 description=$1
@@ -30,6 +32,7 @@ decode() {
 }
 
 modes=()
+times=()
 line_number=0
 while IFS= read -r line; do
     line_number=$((line_number + 1))
@@ -42,6 +45,10 @@ while IFS= read -r line; do
     dir)
         mkdir -p "$path"
         mode=${words[2]:-}
+        if [[ $mode == ????-??-?? ]]; then
+            times+=("${words[2]} ${words[3]}" "$path")
+            mode=${words[4]:-}
+        fi
         ;;
     file)
         mkdir -p "$(dirname "$path")"
@@ -63,6 +70,11 @@ while IFS= read -r line; do
     [ -n "$mode" ] && modes=("$mode" "$path" ${modes[@]+"${modes[@]}"})
 done <"$description"
 
+set -- ${times[@]+"${times[@]}"}
+while [ $# -gt 0 ]; do
+    TZ=UTC touch -d "$1" "$2"
+    shift 2
+done
 set -- ${modes[@]+"${modes[@]}"}
 while [ $# -gt 0 ]; do
     if [ "$1" = r ]; then chmod a-w "$2"; else chmod "$1" "$2"; fi

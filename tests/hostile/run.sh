@@ -3,10 +3,11 @@
 # (unreadable directories, control characters and odd bytes in names,
 # links, pipes, sockets and devices, a huge directory, a chain deeper than
 # the path buffer, entries that come and go during the walk, times out of
-# the DOS range in several time zones, a reader that goes away), each run
-# compared whole with its expected file. The cases that are a tree and a run
-# are rows of cases.txt (in the format of tests/e2e/table.sh, after the name
-# of the function here that builds the tree); the rest are procedures below.
+# the DOS range in several time zones, a reader that goes away). The cases
+# that are a tree and a run are rows of cases.txt (in the format of
+# tests/e2e/table.sh, after the name of the tree); the rest are procedures
+# below. A run compared with expected files is checked as table.sh checks
+# a row: its status, expected/NAME.PROGRAM.out and NAME.PROGRAM.err.
 #
 #   tests/hostile/run.sh PROGRAM us|eu [PEAK_MEMORY] [--update]
 #                        [--cases NAME,...| --other-cases NAME,...]
@@ -24,9 +25,10 @@
 # by setpriv. The trees live in /tmp/hostile-XXXXXX, readable by everyone; the
 # six random characters are written as @@@@@@ in the expected files.
 #
-# Every run of the program goes through `bounded`: its output and error are
-# cut at a size and the run at a time (a case sets its own where it needs
-# more), so a fault that prints without end or never ends costs a few MiB and
+# Every run of the program goes through table.sh's run_bounded (run_program
+# here), or through `bounded` where a procedure needs the run's output
+# unpiped: its output and error are cut at a size and the run at a time (a
+# case sets its own where it needs more), so a fault that prints without end or never ends costs a few MiB and
 # seconds; a run cut so fails its case and says why, and after a run that
 # timed out no other runs (a program that hangs once will hang again).
 # Each case runs in a shell of its own under set -e: a set-up step that
@@ -39,13 +41,12 @@ source "$here/../e2e/table.sh"
 program=${1:?usage: run.sh PROGRAM us|eu [PEAK_MEMORY] [--update]}
 order=${2:?usage: run.sh PROGRAM us|eu [PEAK_MEMORY] [--update]}
 peak_memory=
-update=
 chosen=
 others=
 set -- "${@:3}"
 while [ $# -gt 0 ]; do
     case $1 in
-    --update) update=--update ;;
+    --update) update=true ;;
     --cases) chosen=,$2, && shift ;;
     --other-cases) others=,$2, && shift ;;
     *) peak_memory=$1 ;;
@@ -98,6 +99,8 @@ trap cleanup EXIT
 trap 'cleanup; exit 130' INT
 trap 'cleanup; exit 143' TERM
 chmod 755 "$root"
+mkdir "$root/work"
+work=$root/work
 : >"$root/failures"
 : >"$root/passes"
 : >"$root/skips"
@@ -144,6 +147,7 @@ run_case() {
         trap 'stop_process running; stop_process background' EXIT
         trap 'exit 130' INT
         trap 'exit 143' TERM
+        ulimit -c 0
         "$@"
     ) &
     case_pid=$!
@@ -197,11 +201,20 @@ file() {
     touch -d "$2" "$root/$1"
 }
 
-# Runs the program in `workdir` with `arguments` and writes to `out` what it
-# printed, its exit status, and whatever went to standard error.
-# run_program OUT WORKDIR [PREFIX...] -- ARGUMENTS...
+# run_failed LABEL: fails LABEL when the last run of `bounded` cannot be
+# judged.
+run_failed() {
+    [ -n "$run_problem" ] || return 1
+    fail "$1" "$run_problem"
+}
+
+# run_program BASE WORKDIR [PREFIX...] -- ARGUMENTS...: the program in
+# WORKDIR through PREFIX, by table.sh's run_bounded within `seconds` and
+# cap_kib: its output in BASE.out, its standard error in BASE.err, the
+# tree's random characters in both as @@@@@@. Sets run_status, and problems
+# to what kept the run from ending on its own.
 run_program() {
-    local out=$1 workdir=$2
+    local base=$1 workdir=$2 start=$SECONDS case_seconds=$seconds output_cap=$((cap_kib << 10))
     shift 2
     local prefix=()
     while [ "$1" != -- ]; do
@@ -209,59 +222,56 @@ run_program() {
         shift
     done
     shift
-    bounded "$out.stdout" "$out.stderr" "$workdir" "${prefix[@]}" "$program" "$@"
-    echo "[exit $run_status]" >>"$out.stdout"
-    sed "s/hostile-$suffix/hostile-@@@@@@/g" "$out.stdout" >"$out"
-    if [ -s "$out.stderr" ]; then
-        echo "[stderr]" >>"$out"
-        sed "s/hostile-$suffix/hostile-@@@@@@/g" "$out.stderr" >>"$out"
-    fi
-    rm -f "$out.stdout" "$out.stderr"
-}
-
-# run_failed LABEL: fails LABEL when the last run cannot be judged.
-run_failed() {
-    [ -n "$run_problem" ] || return 1
-    fail "$1" "$run_problem"
-}
-
-# compare NAME ACTUAL [LABEL]: the whole output against
-# expected/NAME.ORDER.out, reported as LABEL (NAME unless several runs share
-# one expected file).
-compare() {
-    local name=$1 actual=$2 label=${3:-$1} expected=$expected_dir/$1.$order.out
-    if run_failed "$label"; then
+    problems=()
+    : >"$base.out"
+    : >"$base.err"
+    if [ -e "$root/timed-out" ]; then
+        run_status=-1
+        problems+=("not run: an earlier run timed out")
         return
-    elif [ "$update" = --update ]; then
-        cp "$actual" "$expected"
-        pass "$label" "expected file rewritten"
-    elif cmp -s "$actual" "$expected"; then
-        pass "$label"
-    else
-        fail "$label" "output differs from $expected"
-        diff <(cat -A "$expected" 2>/dev/null) <(cat -A "$actual") | head -20 || true
     fi
+    run_bounded "$workdir" "$base.out" "$base.err" ${prefix[@]+"${prefix[@]}"} "$program" "$@"
+    if [ "$run_status" = 124 ] || { [ "$run_status" = 137 ] && [ $((SECONDS - start)) -ge "$seconds" ]; }; then
+        : >"$root/timed-out"
+    fi
+    sed -i "s/hostile-$suffix/hostile-@@@@@@/g" "$base.out" "$base.err"
+}
+
+# check_program STATUS EXPECTED BASE LABEL: the last run, as the table's
+# rows are checked (table.sh's check_run): its status against STATUS,
+# BASE.out against EXPECTED and BASE.err against the .err beside it (none:
+# standard error empty); passes or fails LABEL. --update rewrites EXPECTED.
+check_program() {
+    case_status=$1
+    check_run "$3.out" "$3.err" "$2"
+    if [ ${#problems[@]} != 0 ]; then
+        fail "$4" "$(printf '%s\n' "${problems[@]}")"
+    elif $update; then
+        pass "$4" "expected file rewritten"
+    else
+        pass "$4"
+    fi
+}
+
+# check_whole STATUS EXPECTED BASE LABEL: check_program against a report
+# built here, which --update leaves as it is.
+check_whole() {
+    local update=false
+    check_program "$@"
 }
 
 # ---- The trees of cases.txt ----------------------------------------------
 # A plain tree is data: trees/NAME.txt for the row's NAME_tree, in the
-# format of tests/e2e/make_tree.sh. The rest are functions here, each
-# building its tree below $root; where the program must run through a
-# command that the table's environment cannot say (as another user, in a
-# directory removed first), it sets run_through to its words, and where the
-# host cannot make the tree, skip_reason to why.
+# format of tests/e2e/make_tree.sh. The function NAME_tree here, where there
+# is one, runs after it: it builds below $root what the data cannot say (a
+# named pipe, a socket, a device, times in the host's zone, each made only
+# where the host can); where the program must run through a command that
+# the table's environment cannot say (as another user, in a directory
+# removed first), it sets run_through to its words, and where the host
+# cannot give the case its meaning, skip_reason to why.
 
+# The tree is trees/permissions.txt; whether its bits bind is the host's.
 permissions_tree() {
-    file perm/a.txt "1988-08-01 10:00:00" 1
-    file perm/closed/inside.txt "1988-08-01 10:00:00" 2
-    file perm/enter-only/inside.txt "1988-08-01 10:00:00" 3
-    file perm/list-only/inside.txt "1988-08-01 10:00:00" 4
-    file perm/open/deeper/closed/inside.txt "1988-08-01 10:00:00" 5
-    file perm/open/deeper/b.txt "1988-08-01 10:00:00" 6
-    file perm/z.txt "1988-08-01 10:00:00" 7
-    chmod 000 "$root/perm/closed" "$root/perm/open/deeper/closed"
-    chmod 111 "$root/perm/enter-only"
-    chmod 444 "$root/perm/list-only"
     if [ -z "${as_user[*]}" ] && [ -r "$root/perm/closed" ]; then
         skip_reason="this user reads directories whatever their permission bits"
     fi
@@ -290,14 +300,11 @@ device_tree() {
     fi
 }
 
-# times/ written in UTC, local/ in the host's own zone.
+# times/ is trees/times.txt, in UTC; whether the file system holds its
+# times is the host's, and local/ is written in the host's own zone, which
+# the data cannot say.
 times_tree() {
     local t
-    mkdir -p "$root/times"
-    for t in "1969-07-20 20:17:40" "1979-12-31 23:59:59" "1980-01-01 00:00:00" "1980-01-01 00:00:01" \
-        "2107-12-31 23:59:58" "2107-12-31 23:59:59" "2108-01-01 00:00:00" "2400-02-29 12:00:00"; do
-        file "times/${t//[ :]/-}" "$t"
-    done
     for t in 1969-07-20-20-17-40 2400-02-29-12-00-00; do
         if [ "$(stat -c %Y "$root/times/$t")" = 0 ]; then
             skip_reason="this file system cannot hold the time of $t"
@@ -324,8 +331,12 @@ table_cases() {
     local tree=$1 line row_tree row skip_reason= run_through=()
     if [ -f "$here/trees/${tree%_tree}.txt" ]; then
         "$here/../e2e/make_tree.sh" "$here/trees/${tree%_tree}.txt" "$root"
-    else
+    fi
+    if declare -F "$tree" >/dev/null; then
         "$tree"
+    elif [ ! -f "$here/trees/${tree%_tree}.txt" ]; then
+        fail "${tree%_tree}" "no trees/${tree%_tree}.txt and no function $tree"
+        return
     fi
     while IFS= read -r line; do
         case $line in '' | '#'*) continue ;; esac
@@ -342,24 +353,18 @@ table_cases() {
 }
 
 # table_case: the case parse_case read, run through run_through in its
-# directory and environment, its status against the table's and its output
-# against its expected file. Whatever that file holds, no report may carry a
-# raw control character: grep reads it line by line, so one is inside a line.
+# directory and environment, and checked. Whatever its expected files hold,
+# no report may carry a raw control character: grep reads it line by line,
+# so one is inside a line.
 table_case() {
-    local actual=$root/$case_name.actual env_words=()
-    [ ${#case_env_arguments[@]} = 0 ] || env_words=(env "${case_env_arguments[@]}")
-    run_program "$actual" "$root/$case_directory" ${run_through[@]+"${run_through[@]}"} \
-        ${env_words[@]+"${env_words[@]}"} -- ${case_arguments[@]+"${case_arguments[@]}"}
-    if run_failed "$case_name"; then
-        return
-    elif [ "$run_status" != "$case_status" ]; then
-        fail "$case_name" "exit status $run_status, not $case_status as the table says"
-    elif grep -qa '[[:cntrl:]]' "$actual"; then
-        fail "$case_name" "a raw control character in the report"
-        grep -na '[[:cntrl:]]' "$actual" | head -5 | cat -A || true
-    else
-        compare "$case_name" "$actual"
+    local base=$root/$case_name status=$case_status
+    run_program "$base" "$root/$case_directory" ${run_through[@]+"${run_through[@]}"} \
+        -- ${case_arguments[@]+"${case_arguments[@]}"}
+    if grep -qa '[[:cntrl:]]' "$base.out" "$base.err"; then
+        problems+=("a raw control character in the report:
+$(grep -na '[[:cntrl:]]' "$base.out" "$base.err" | head -5 | cat -A)")
     fi
+    check_program "$status" "$expected_dir/$case_name.$order.out" "$base" "$case_name"
 }
 # ---- The trees of cases.txt: end ------------------------------------------
 
@@ -369,10 +374,10 @@ huge_directory() {
     local count=100000 bound_kib=262144 cap_kib=16384
     mkdir -p "$root/huge"
     (cd "$root/huge" && seq -f 'f%06g' 0 $((count - 1)) | xargs touch -d "1988-08-06 00:00:00")
-    local actual=$root/huge.actual expected=$root/huge.expected
+    local base=$root/huge expected=$root/huge.expected
     local prefix=()
     [ -n "$peak_memory" ] && prefix=("$peak_memory" "$root/huge.kib")
-    run_program "$actual" "$root" "${prefix[@]}" -- "$dos_root\\huge\\"
+    run_program "$base" "$root" "${prefix[@]}" -- "$dos_root\\huge\\"
     local date=08/06/88
     [ "$order" = eu ] && date=06/08/88
     {
@@ -386,13 +391,13 @@ huge_directory() {
         printf '%78s\n' ''
         line="     Total Space Occupied ($count files) "
         while [ ${#line} -lt 70 ]; do line+=.; done
-        printf '%s%8d\n[exit 0]\n' "$line" 0
+        printf '%s%8d\n' "$line" 0
     } >"$expected"
-    if run_failed huge-directory; then
-        return
-    elif ! cmp -s "$actual" "$expected"; then
-        fail huge-directory "output differs from the $count lines expected"
-        diff "$expected" "$actual" | head -10 || true
+    case_status=0
+    local update=false
+    check_run "$base.out" "$base.err" "$expected"
+    if [ ${#problems[@]} != 0 ]; then
+        fail huge-directory "not the $count lines expected: $(printf '%s\n' "${problems[@]}")"
     elif [ -z "$peak_memory" ]; then
         pass huge-directory "memory not measured: no peak_memory helper given"
     elif [ "$(cat "$root/huge.kib")" -gt $bound_kib ]; then
@@ -597,29 +602,17 @@ limits_expected() {
                 printf "%78s\n", ""
                 line = "     Total Space Occupied (" files " files) "
                 while (length(line) < 70) line = line "."
-                printf "%s%8d\n[exit 0]\n", line, bytes }'
+                printf "%s%8d\n", line, bytes }'
     } >"$out"
 }
 
 # The banner, as the other cases have it.
 limits_banner() { head -2 "$expected_dir/deep-chain.$order.out"; }
 
-# limits_check LABEL NAME ACTUAL: one run against expected/NAME.ORDER.out,
-# which several runs share.
+# limits_check LABEL NAME STATUS BASE: one run against
+# expected/NAME.ORDER.out, which several runs share.
 limits_check() {
-    compare "$2" "$3" "$1"
-}
-
-# limits_compare LABEL EXPECTED ACTUAL: one run against a whole report.
-limits_compare() {
-    if run_failed "$1"; then
-        return
-    elif cmp -s "$2" "$3"; then
-        pass "$1"
-    else
-        fail "$1" "output differs from the whole report expected"
-        diff "$2" "$3" | head -10 || true
-    fi
+    check_program "$3" "$expected_dir/$2.$order.out" "$4" "$1"
 }
 
 # A tree of 3,906 directories (five in each, five levels) with two files
@@ -648,8 +641,8 @@ limits_fan_run() {
     set -- $1 "$2"
     local threads=()
     [ "$2" != default ] && threads=(env "$2")
-    run_program "$root/lim/fan.actual" "$root" prlimit "--$1" "${threads[@]}" -- "$dos_root\\lim\\fan"
-    limits_compare "limits-fan-$3-${2#MORVELIS_}" "$root/lim/fan.expected" "$root/lim/fan.actual"
+    run_program "$root/lim/fan" "$root" prlimit "--$1" "${threads[@]}" -- "$dos_root\\lim\\fan"
+    check_whole 0 "$root/lim/fan.expected" "$root/lim/fan" "limits-fan-$3-${2#MORVELIS_}"
 }
 
 limits_open_files() {
@@ -664,13 +657,13 @@ limits_open_files() {
         "nofile=8 MORVELIS_THREADS=0"; do
         limits_fan_run "$run" "${run%% *}"
     done
-    run_program "$root/lim/chain.actual" "$root/lim" prlimit --nofile=32 env MORVELIS_THREADS=0 -- "chain\\"
-    limits_check limits-chain-nofile=32-THREADS=0 limits-chain-nofile-32 "$root/lim/chain.actual"
+    run_program "$root/lim/chain" "$root/lim" prlimit --nofile=32 env MORVELIS_THREADS=0 -- "chain\\"
+    limits_check limits-chain-nofile=32-THREADS=0 limits-chain-nofile-32 0 "$root/lim/chain"
     for run in default MORVELIS_THREADS=0; do
         local threads=()
         [ "$run" != default ] && threads=(env "$run")
-        run_program "$root/lim/z.actual" "$root/lim" prlimit --nofile=16 "${threads[@]}" -- "z\\"
-        limits_check "limits-deepest-nofile=16-${run#MORVELIS_}" limits-deepest-nofile-16 "$root/lim/z.actual"
+        run_program "$root/lim/z" "$root/lim" prlimit --nofile=16 "${threads[@]}" -- "z\\"
+        limits_check "limits-deepest-nofile=16-${run#MORVELIS_}" limits-deepest-nofile-16 3 "$root/lim/z"
     done
 }
 
@@ -700,8 +693,8 @@ limits_address_space_and_stack() {
     for run in default MORVELIS_THREADS=0; do
         local threads=()
         [ "$run" != default ] && threads=(env "$run")
-        run_program "$root/lim/z.actual" "$root/lim" prlimit --stack=$((24 << 10)) "${threads[@]}" -- "z\\"
-        limits_check "limits-deepest-stack=24KiB-${run#MORVELIS_}" limits-deepest-nofile-16 "$root/lim/z.actual"
+        run_program "$root/lim/z" "$root/lim" prlimit --stack=$((24 << 10)) "${threads[@]}" -- "z\\"
+        limits_check "limits-deepest-stack=24KiB-${run#MORVELIS_}" limits-deepest-nofile-16 3 "$root/lim/z"
     done
     # A listing that needs more than the address space allows: 100,000
     # names of 200 bytes, 20 MB of names as 1,000,000 names of 8.3 would
@@ -715,8 +708,8 @@ limits_address_space_and_stack() {
     for run in MORVELIS_THREADS=0 default; do
         local threads=()
         [ "$run" != default ] && threads=(env "$run")
-        run_program "$root/lim/tight.actual" "$root" prlimit --as=$((32 << 20)) "${threads[@]}" -- "$dos_root\\lim\\tight"
-        limits_check "limits-listing-as=32m-${run#MORVELIS_}" limits-listing-as-32m "$root/lim/tight.actual"
+        run_program "$root/lim/tight" "$root" prlimit --as=$((32 << 20)) "${threads[@]}" -- "$dos_root\\lim\\tight"
+        limits_check "limits-listing-as=32m-${run#MORVELIS_}" limits-listing-as-32m 3 "$root/lim/tight"
     done
 }
 
@@ -950,14 +943,14 @@ worker_at_exit() {
         fail worker-at-exit "slowfs did not mount: $(head -c 300 "$root/slowfs.log")"
         return
     fi
-    local out=$root/exit.out
+    local base=$root/exit expected=$expected_dir/worker-at-exit.$order.out
     # A zone with changes, whose table exit frees.
-    run_program "$out" "$root" env -u MORVELIS_THREADS TZ=Europe/Berlin -- "$dos_root\\exit"
-    compare worker-at-exit "$out" worker-at-exit
+    run_program "$base" "$root" env -u MORVELIS_THREADS TZ=Europe/Berlin -- "$dos_root\\exit"
+    check_program 3 "$expected" "$base" worker-at-exit
     # LeakSanitizer cannot run under ptrace.
-    run_program "$out" "$root" env MORVELIS_THREADS=2 TZ=Europe/Berlin ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    run_program "$base" "$root" env MORVELIS_THREADS=2 TZ=Europe/Berlin ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
         strace -f -qq -o /dev/null -e trace=exit_group -e inject=exit_group:delay_enter=2s -- "$dos_root\\exit"
-    compare worker-at-exit "$out" worker-at-exit-delayed
+    check_program 3 "$expected" "$base" worker-at-exit-delayed
     fusermount3 -u "$root/exit"
     stop_process background
 }

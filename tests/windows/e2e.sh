@@ -1,7 +1,8 @@
 #!/bin/bash
-# Runs the Windows programs under wine on the trees of make_tree.sh, for the
-# cases of cases.txt (the format is in tests/e2e/table.sh), and compares each
-# whole output, byte for byte, with expected/NAME.PROGRAM.out.
+# Runs the Windows programs under wine on the trees of tree.txt (made by
+# make_tree.sh), for the cases of cases.txt (the format is in
+# tests/e2e/table.sh), and compares each whole output, byte for byte, with
+# expected/NAME.PROGRAM.out.
 #   tests/windows/e2e.sh WINDOWS_BUILD [--linux LINUX_BUILD] [--update]
 # --linux also runs the Linux programs on the same trees, for the cases whose
 # hosts name linux, and requires the same output and standard error without
