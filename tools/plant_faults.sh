@@ -60,7 +60,9 @@ fi
 work=$(mktemp -d /tmp/morvelis-faults.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 git -C "$here" ls-files -z | (cd "$here" && xargs -0 cp --parents -t "$work")
-cmake -S "$work" -B "$work/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# PLANT_CMAKE_ARGS: more options for the build, e.g. -DMORVELIS_TSAN=ON.
+# shellcheck disable=SC2086
+cmake -S "$work" -B "$work/build" -DCMAKE_BUILD_TYPE=Release ${PLANT_CMAKE_ARGS:-} >/dev/null
 cmake --build "$work/build" -j"$(nproc)" >/dev/null
 
 planted=0

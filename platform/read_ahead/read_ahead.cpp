@@ -39,6 +39,13 @@ std::vector<open_search_entry> open_searches;  // innermost last
 bool configured = false;
 bool alone = true;  // no workers: nothing of the read-ahead is in use
 std::uint32_t unpredicted = 0;  // searches not foreseen, listed here with workers
+// No worker wanted yet (one CPU): the walk lists as it does with none, and
+// only one directory in timed_every goes to the read-ahead, timed on the
+// thread's clocks (a host call each), to see whether its calls wait. Once
+// a worker is wanted, every directory goes.
+bool none_wanted_yet = false;
+constexpr unsigned timed_every = 8;
+unsigned untimed = 0;  // directories listed since the last one timed
 read_ahead_counts counts{};
 
 // The walk's own buffer for reading entries: no room for it on the stack.
@@ -123,13 +130,17 @@ bool open_walk_directory(const char *pattern, std::size_t directory_length, cons
 
 // Lists on the walk's thread a directory that was not read ahead, below
 // the open search `parent` when there is one, into `search`: with no
-// workers into `*entries`, status and all; with workers as a listing of
-// the read-ahead, which shares out the status of a big one and reads its
-// subdirectories ahead. False, with the host's `*error`, when it cannot.
+// workers (or none wanted yet, but for the directories timed) into
+// `*entries`, status and all; otherwise as a listing of the read-ahead,
+// which shares out the status of a big one and reads its subdirectories
+// ahead. False, with the host's `*error`, when it cannot.
 bool list_here(const char *pattern, std::size_t directory_length, const open_search_entry *parent,
                open_search_entry &search, listing_buffer &entries, int *error)
 {
-    thread_times start = alone ? thread_times{0, 0, 0, false} : thread_times_now(-1);
+    bool timed = !alone && (!none_wanted_yet || untimed == 0);
+    if (none_wanted_yet)
+        untimed = untimed + 1 == timed_every ? 0 : untimed + 1;
+    thread_times start = timed ? thread_times_now(-1) : thread_times{0, 0, 0, false};
     walk_directory directory;
     search_place place;
     const char *last = nullptr;
@@ -139,15 +150,20 @@ bool list_here(const char *pattern, std::size_t directory_length, const open_sea
     if (!read_names(reader, last, entries, walk_block(), error))
         return false;
     entries.sort();
-    if (alone) {
+    if (!timed) {
         if (!host_lists_status)
             read_status(reader.fd, entries, 0, entries.size(), nullptr);
         search.place = std::move(place);
         return true;
     }
     thread_times end = thread_times_now(-1);
-    search.listing = listed_by_walk(read_ahead(), std::move(place), reader.fd, entries, ++unpredicted,
+    read_ahead_state &s = read_ahead();
+    search.listing = listed_by_walk(s, std::move(place), reader.fd, entries, ++unpredicted,
                                     times_between(start, end), end.wall_ns);
+    if (none_wanted_yet) {
+        guard held = lock_for_walk(s.queue);
+        none_wanted_yet = s.queue.wanted == 0;
+    }
     return true;
 }
 
@@ -222,7 +238,13 @@ void step_back()
 
 void configure(workers_asked workers, std::size_t segment)
 {
-    alone = !configure_read_ahead(read_ahead(), workers, segment);
+    read_ahead_state &s = read_ahead();
+    alone = !configure_read_ahead(s, workers, segment);
+    {
+        guard held(s.queue.lock);
+        none_wanted_yet = !alone && s.queue.wanted == 0;
+    }
+    untimed = 0;
     counts = read_ahead_counts{};
     configured = true;
 }
