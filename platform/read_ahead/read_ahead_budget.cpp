@@ -4,8 +4,6 @@
 
 #include "platform/read_ahead/host.h"
 
-#include "platform/read_ahead/host.h"
-
 namespace {
 
 // What the walk may need open besides the read-ahead's: the standard
