@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "report/report_line.h"
+#include "tests/control_texts.h"
 #include "tests/capture.h"
 #include "tests/report_text.h"
 
@@ -80,31 +81,11 @@ void expect_masked(int column, const std::string &text)
 
 TEST(report_line, every_control_is_masked_at_every_position)
 {
-    for (std::size_t length = 1; length <= 20; ++length) {
-        for (std::size_t at = 0; at < length; ++at) {
-            for (int byte = 1; byte < 256; ++byte) {
-                std::string text(length, 'A');
-                text[at] = static_cast<char>(byte);
-                SCOPED_TRACE("at " + std::to_string(at) + " byte " + std::to_string(byte));
-                expect_masked(3, text);
-                if (HasFatalFailure())
-                    return;
-            }
-        }
-    }
-    for (std::size_t at : {3u, 7u}) {
-        for (int first = 1; first < 256; ++first) {
-            for (int second = 1; second < 256; ++second) {
-                std::string text(16, 'A');
-                text[at] = static_cast<char>(first);
-                text[at + 1] = static_cast<char>(second);
-                SCOPED_TRACE("at " + std::to_string(at) + " bytes " + std::to_string(first) + " " +
-                             std::to_string(second));
-                expect_masked(0, text);
-                if (HasFatalFailure())
-                    return;
-            }
-        }
+    for (const control_text &c : control_texts()) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        expect_masked(c.pair ? 0 : 3, c.text);
+        if (HasFatalFailure())
+            return;
     }
 }
 
