@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/read_ahead/worker_count.h"
+
 #include <fcntl.h>
 
 #include <sys/mman.h>
@@ -81,14 +83,7 @@ thread_times thread_times_now(int clock)
     ssize_t got = clock >= 0 ? pread(clock, text, sizeof text - 1, 0) : -1;
     if (got > 0) {
         text[got] = '\0';
-        char *end = nullptr;
-        std::strtoull(text, &end, 10);
-        char *after = nullptr;
-        unsigned long long queued = std::strtoull(end, &after, 10);
-        if (end != text && after != end) {
-            now.queued_ns = queued;
-            now.queue_known = true;
-        }
+        now.queue_known = parse_schedstat(text, &now.queued_ns);
     }
     return now;
 }

@@ -82,13 +82,14 @@ listing_ref take_prepared(read_ahead_state &s, listed_directory &parent, const c
 }
 
 listing_ref listed_by_walk(read_ahead_state &s, search_place &&place, int status_from,
-                           listing_buffer &entries, std::uint32_t unpredicted, const thread_times &took)
+                           listing_buffer &entries, std::uint32_t unpredicted, const thread_times &took,
+                           std::uint64_t end_ns)
 {
     {
         // What the names took tells how long the status calls will: the
         // first figures, before any worker has any.
         guard held = lock_for_walk(s.queue);
-        task_took(s, held, took);
+        task_took(s, held, took, end_ns);
     }
     listing_ref d = std::make_shared<listed_directory>();
     // Before every listing read ahead so far: the walk needs this one's

@@ -192,9 +192,9 @@ void fail(read_ahead_state &s, const guard &held, listed_directory &d)
 
 // A task took this long: the count of workers wanted follows, and the
 // listings they may hold with it.
-void task_took(read_ahead_state &s, const guard &held, const thread_times &spent)
+void task_took(read_ahead_state &s, const guard &held, const thread_times &spent, std::uint64_t end_ns)
 {
-    unsigned more = task_done(s.queue, held, spent);
+    unsigned more = task_done(s.queue, held, spent, end_ns);
     for (unsigned n = 0; n < more && !(s.to_list.empty() && s.to_read.empty()); ++n)
         call_a_worker(s, held);
     s.budget.listings_bound = listing_budget(s.queue.wanted);
@@ -273,8 +273,10 @@ void *run_worker(void *)
         task next{task::share, nullptr, {}};
         {
             guard held(s.queue.lock);
-            if (start.wall_ns != 0)
-                task_took(s, held, times_between(start, thread_times_now(clock)));
+            if (start.wall_ns != 0) {
+                thread_times end = thread_times_now(clock);
+                task_took(s, held, times_between(start, end), end.wall_ns);
+            }
             if (!next_task(s, held, &next)) {
                 held.unlock();
                 close_thread_clock(clock);
@@ -316,18 +318,19 @@ bool configure_read_ahead(read_ahead_state &s, workers_asked workers, std::size_
     s.to_list.clear();
     s.to_read.clear();
     unsigned first = workers_for(workers.count);
-    q.max_workers = workers.fixed || first == 0 ? first : workers_limit;
+    unsigned asked_most = workers.fixed ? first : workers_limit;
     s.share_size = share_size == 0 ? 1 : share_size;
     budget_reset(s.budget, std::min(default_bytes_bound, s.test_bounds.bytes),
-                 std::min(descriptor_budget(q.max_workers), s.test_bounds.descriptors),
-                 listing_budget(workers_for(workers.count)));
+                 std::min(descriptor_budget(asked_most), s.test_bounds.descriptors),
+                 listing_budget(first));
     // More workers than the budget has descriptors or start rooms for
     // would only wait for room.
-    if (!workers.fixed)
-        q.max_workers = std::max(first, std::min({q.max_workers, s.budget.descriptors_bound,
-                                                  static_cast<unsigned>(s.budget.bytes_bound / start_room)}));
-    q.wanted = first;
-    q.cpus = workers.fixed ? 0 : first;
+    worker_bounds bounds = workers_allowed(workers, s.budget.descriptors_bound,
+                                           static_cast<unsigned>(s.budget.bytes_bound / start_room));
+    q.max_workers = bounds.most;
+    q.wanted = bounds.first;
+    q.fixed = workers.fixed;
+    q.cpus = workers.fixed ? first : workers.count;
     q.figures = worker_figures{};
     // A fixed count beyond the CPUs is asked for workers that wait: their
     // big directories go out in the small shares that waiting wants.

@@ -153,7 +153,8 @@ listing_ref take_prepared(read_ahead_state &s, listed_directory &parent, const c
 // queued for reading ahead. Returns it complete; `status_from` stays the
 // caller's.
 listing_ref listed_by_walk(read_ahead_state &s, search_place &&place, int status_from,
-                           listing_buffer &entries, std::uint32_t unpredicted, const thread_times &took);
+                           listing_buffer &entries, std::uint32_t unpredicted, const thread_times &took,
+                           std::uint64_t end_ns);
 
 // Drops a listing and everything read ahead below it.
 void drop_listing(read_ahead_state &s, listed_directory &d);
@@ -215,7 +216,7 @@ void fail(read_ahead_state &s, const guard &held, listed_directory &d);
 
 // A task took this long: the count of workers wanted follows, and the
 // listings they may hold with it.
-void task_took(read_ahead_state &s, const guard &held, const thread_times &spent);
+void task_took(read_ahead_state &s, const guard &held, const thread_times &spent, std::uint64_t end_ns);
 
 // Every share of `d` is in, and its entries are this thread's: drops what
 // could not be read, closes its descriptor, queues its subdirectories for

@@ -73,7 +73,8 @@ std::size_t reserve_children(read_ahead_state &s, const guard &held, listed_dire
                              const std::vector<subdirectory> &below, std::size_t *reserved)
 {
     *reserved = 0;
-    if (!reading_ahead(s, held) || d.owner == listing_owner::nobody)
+    // None while no worker is wanted (one CPU, its walk not seen to wait).
+    if (!reading_ahead(s, held) || d.owner == listing_owner::nobody || s.queue.wanted == 0)
         return 0;
     std::size_t count = 0;
     while (count < below.size() && bytes_fit(s.budget, *reserved + below[count].shell)) {

@@ -145,8 +145,9 @@ bool list_here(const char *pattern, std::size_t directory_length, const open_sea
         search.place = std::move(place);
         return true;
     }
-    thread_times took = times_between(start, thread_times_now(-1));
-    search.listing = listed_by_walk(read_ahead(), std::move(place), reader.fd, entries, ++unpredicted, took);
+    thread_times end = thread_times_now(-1);
+    search.listing = listed_by_walk(read_ahead(), std::move(place), reader.fd, entries, ++unpredicted,
+                                    times_between(start, end), end.wall_ns);
     return true;
 }
 

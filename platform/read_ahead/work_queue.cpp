@@ -14,11 +14,11 @@ inline void cpu_relax()
 
 }  // namespace
 
-unsigned task_done(work_queue &q, const guard &, const thread_times &took)
+unsigned task_done(work_queue &q, const guard &, const thread_times &took, std::uint64_t end_ns)
 {
-    if (q.cpus == 0)
+    if (q.fixed)
         return 0;
-    note_task(q.figures, took);
+    note_task(q.figures, took, end_ns, q.wanted);
     unsigned before = q.wanted;
     q.wanted = workers_wanted(q.figures, q.cpus, q.max_workers, q.wanted);
     q.waiting.store(q.wanted > q.cpus, std::memory_order_relaxed);

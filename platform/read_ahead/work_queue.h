@@ -47,7 +47,8 @@ struct work_queue {
     unsigned capped = 0;    // of them, those waiting for room
     unsigned max_workers = 0;  // the most that may run (0: none)
     unsigned wanted = 0;       // of them, those that take tasks now
-    unsigned cpus = 0;         // the fewest wanted; 0: wanted stays max_workers
+    unsigned cpus = 0;         // the CPUs the count wanted is reckoned for
+    bool fixed = true;         // wanted stays as configured
     worker_figures figures;    // of the latest tasks
     // Whether more workers than CPUs are wanted, or fixed: read without
     // the lock.
@@ -63,7 +64,7 @@ struct work_queue {
 // itself): the figures and the count wanted follow. Returns how many more
 // workers are wanted than before, for the user to call to its queued work.
 // Nothing changes while the count is fixed.
-unsigned task_done(work_queue &q, const guard &held, const thread_times &took);
+unsigned task_done(work_queue &q, const guard &held, const thread_times &took, std::uint64_t end_ns);
 
 // Whether the worker asking for a task is one more than the count wanted,
 // and is to wait instead.
