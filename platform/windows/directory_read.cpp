@@ -21,10 +21,6 @@
 
 namespace {
 
-// Names handed over by one read: between two reads the read-ahead looks at
-// its bounds and at whether the listing is still wanted.
-constexpr int names_per_read = 512;
-
 // The slot for the host path `path` of `used` characters, which the
 // listing's "*" must still fit beside; -1 with errno set to the search
 // record's error where it cannot be had.
@@ -140,7 +136,11 @@ names_read read_some_names(directory_handle &directory, const char *pattern, boo
                            entries_block &block, bool *, int *error)
 {
     WIN32_FIND_DATAW &data = block.data;
-    for (int n = 0; n < names_per_read; ++n) {
+    // A read ends once it has added a block's worth to the listing, as a
+    // read of a block of names does on POSIX: between two reads the
+    // read-ahead counts what the listing holds against its bound, and
+    // sees whether it is still wanted.
+    for (std::size_t added = 0; added < sizeof block;) {
         if (directory.search == INVALID_HANDLE_VALUE) {
             wchar_t query[MAX_PATH];
             std::size_t used = std::wcslen(open_directory_path(directory.fd));
@@ -168,11 +168,14 @@ names_read read_some_names(directory_handle &directory, const char *pattern, boo
             *error = last == ERROR_SUCCESS ? ERROR_READ_FAULT : static_cast<int>(last);
             return names_read::failed;
         }
+        std::size_t before = out.size();
         if (!add_found(data, pattern, out)) {
             end_search(directory);
             *error = ERROR_NOT_ENOUGH_MEMORY;
             return names_read::failed;
         }
+        if (out.size() > before)
+            added += sizeof(listing_buffer::entry) + out.at(before).name_length + 1;
     }
     return names_read::more;
 }

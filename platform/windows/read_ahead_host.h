@@ -25,7 +25,8 @@ struct directory_handle {
     HANDLE search = INVALID_HANDLE_VALUE;
 };
 
-// Room for one read of names: the host hands them over one at a time.
+// Room for one read of names, which the host hands over one at a time: the
+// read adds about as many bytes to its listing as the block holds.
 struct entries_block {
     WIN32_FIND_DATAW data;
 };
