@@ -1,6 +1,8 @@
-// The read-ahead of the POSIX platform changes nothing in what a walk finds:
-// the same walk over the same real tree, whatever the number of workers and
-// however finely a big directory's status calls are shared out.
+// The read-ahead changes nothing in what a walk finds: the same walk over
+// the same real tree, whatever the number of workers and however finely a
+// big directory's status calls are shared out (on POSIX; Win32 lists the
+// status with the names). The cases that change the zone, swap a directory
+// for a link or lower the limit on open files are POSIX's alone.
 #include "platform/read_ahead/read_ahead.h"
 
 #include <algorithm>
@@ -12,15 +14,22 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#ifdef _WIN32
+#include "tests/windows/windows_fixture.h"
+#endif
 
 namespace {
 
@@ -89,6 +98,63 @@ void walk_otherwise(const std::string &path, int depth, std::vector<std::string>
 
 class read_ahead : public testing::Test {
 protected:
+#ifdef _WIN32
+    // A short path in the host's temporary directory: the walk guesses no
+    // search whose pattern is longer than a DOS path.
+    void SetUp() override
+    {
+        char temp[MAX_PATH];
+        ASSERT_NE(GetTempPathA(sizeof temp, temp), 0u);
+        char name[32];
+        std::snprintf(name, sizeof name, "mra-%lx-%lx", GetCurrentProcessId(), GetTickCount());
+        base = std::string(temp) + name;
+        ASSERT_TRUE(CreateDirectoryA(base.c_str(), nullptr)) << base;
+        // One level down, as on POSIX.
+        root = base + "\\tree";
+        ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr)) << root;
+        dos_root = root;
+    }
+
+    void TearDown() override
+    {
+        read_ahead_test_bounds(nullptr);
+        read_ahead_configure(0, 512);
+        remove_tree(wide(base));
+    }
+
+    void make_dir(const std::string &relative)
+    {
+        ASSERT_TRUE(CreateDirectoryA((root + "/" + relative).c_str(), nullptr)) << relative;
+    }
+
+    // Read-only where the owner may not write it.
+    void make_file(const std::string &relative, std::time_t moment, std::int64_t size, int mode = 0644)
+    {
+        std::string path = root + "/" + relative;
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << relative;
+        LARGE_INTEGER end;
+        end.QuadPart = size;
+        // From 1601 in 100 ns steps.
+        std::uint64_t ticks = (static_cast<std::uint64_t>(moment) + 11644473600u) * 10000000u;
+        FILETIME written{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+        EXPECT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file)) << relative;
+        EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &written)) << relative;
+        CloseHandle(file);
+        if ((mode & 0200) == 0) {
+            ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY)) << relative;
+        }
+    }
+
+    // Where the host makes one (wine may answer success and make nothing).
+    bool make_link(const std::string &relative, const std::string &target)
+    {
+        std::string path = root + "\\" + relative;
+        return CreateSymbolicLinkA(path.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) != 0 &&
+               GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+#else
     void SetUp() override
     {
         setenv("TZ", "UTC", 1);
@@ -129,6 +195,12 @@ protected:
         ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     }
 
+    bool make_link(const std::string &relative, const std::string &target)
+    {
+        return symlink(target.c_str(), (root + "/" + relative).c_str()) == 0;
+    }
+#endif
+
     // Three levels of directories, one of them big, a link to a directory,
     // an empty directory and a dot directory the walk never enters.
     void make_tree()
@@ -147,7 +219,10 @@ protected:
             make_file("BIG/N" + std::to_string(i), moment, i);
             moment += 2 * 3600 + 1;
         }
-        ASSERT_EQ(symlink("A", (root + "/LINK").c_str()), 0);
+        linked = make_link("LINK", "A");
+#ifndef _WIN32
+        ASSERT_TRUE(linked);
+#endif
     }
 
     // `fan_out` directories in each of `depth` levels, two files in each.
@@ -187,8 +262,10 @@ protected:
     std::string base;
     std::string root;
     std::string dos_root;
+    bool linked = false;  // the tree's link to a directory is there
 };
 
+#ifndef _WIN32
 // The descriptors open below `limit`.
 unsigned open_descriptors(rlim_t limit)
 {
@@ -197,6 +274,7 @@ unsigned open_descriptors(rlim_t limit)
         open += fcntl(fd, F_GETFD) != -1 ? 1 : 0;
     return open;
 }
+#endif
 
 }  // namespace
 
@@ -204,10 +282,10 @@ TEST_F(read_ahead, every_setting_finds_what_the_walk_without_it_finds)
 {
     make_tree();
     std::vector<std::string> reference = walk_with(settings[0]);
-    // The root's dots and its 6 entries, 8 directories entered with their
-    // dots, 12 files in each of 6 of them, the 4 directories below A, and
-    // the 3,000 files of BIG.
-    ASSERT_EQ(reference.size(), 2u + 6u + 8u * 2u + 6u * 12u + 4u + 3000u);
+    // The root's dots and its 6 entries (5 where the host made no link),
+    // 8 directories entered with their dots, 12 files in each of 6 of
+    // them, the 4 directories below A, and the 3,000 files of BIG.
+    ASSERT_EQ(reference.size(), 2u + 5u + (linked ? 1u : 0u) + 8u * 2u + 6u * 12u + 4u + 3000u);
     EXPECT_EQ(reference[2].substr(0, dos_root.size() + 5), dos_root + "\\.dot");
     EXPECT_EQ(reference[3], dos_root + "\\A 16 " + reference[3].substr(dos_root.size() + 6));
     for (const setting &s : settings) {
@@ -294,7 +372,8 @@ TEST_F(read_ahead, a_walk_in_another_order_and_by_other_patterns_than_foreseen_f
         walk_otherwise(dos_root, start, reference[start]);
         // Everything of the usual walk, and the dot directory's 12 files
         // and dots, which the usual walk never enters.
-        ASSERT_EQ(reference[start].size(), 2u + 6u + 8u * 2u + 6u * 12u + 4u + 3000u + 2u + 12u);
+        ASSERT_EQ(reference[start].size(),
+                  2u + 5u + (linked ? 1u : 0u) + 8u * 2u + 6u * 12u + 4u + 3000u + 2u + 12u);
     }
     ASSERT_NE(reference[0], reference[1]);
     for (const setting &s : settings) {
@@ -308,6 +387,7 @@ TEST_F(read_ahead, a_walk_in_another_order_and_by_other_patterns_than_foreseen_f
     }
 }
 
+#ifndef _WIN32
 TEST_F(read_ahead, times_follow_a_change_of_zone_between_walks)
 {
     make_tree();
@@ -393,6 +473,8 @@ private:
     struct rlimit saved {};
 };
 
+#endif
+
 TEST_F(read_ahead, threads_that_cannot_be_made_leave_their_work_to_the_walk)
 {
     make_tree();
@@ -429,6 +511,7 @@ TEST_F(read_ahead, listings_read_ahead_are_counted_as_they_grow_and_stay_within_
     }
 }
 
+#ifndef _WIN32
 TEST_F(read_ahead, descriptors_stay_within_what_the_limit_on_open_files_leaves)
 {
     // 3,906 directories, five in each at five levels: each queued listing
@@ -457,13 +540,21 @@ TEST_F(read_ahead, descriptors_stay_within_what_the_limit_on_open_files_leaves)
     }
 }
 
+#endif
+
 TEST_F(read_ahead, workers_that_adapt_their_count_find_the_same_within_the_bounds)
 {
     make_fan_out("", 5, 4);
     std::vector<std::string> reference = walk_with(settings[0]);
+#ifdef _WIN32
+    // No limit on open files: the table of open directories, of 400 slots,
+    // stands for it.
+    for (unsigned soft : {400u}) {
+#else
     for (rlim_t soft : {130, 24}) {
         open_file_limit limit(soft);
         ASSERT_TRUE(limit.ok);
+#endif
         for (unsigned cpus : {2u, 15u}) {
             read_ahead_configure_adapting(cpus, 16);
             std::vector<std::string> seen;
@@ -479,6 +570,7 @@ TEST_F(read_ahead, workers_that_adapt_their_count_find_the_same_within_the_bound
     }
 }
 
+#ifndef _WIN32
 TEST_F(read_ahead, descriptors_held_elsewhere_make_it_step_back_and_the_walk_finish)
 {
     make_fan_out("", 5, 3);
@@ -503,6 +595,8 @@ TEST_F(read_ahead, descriptors_held_elsewhere_make_it_step_back_and_the_walk_fin
         EXPECT_EQ(seen, reference) << s.workers;
     }
 }
+
+#endif
 
 TEST_F(read_ahead, with_workers_settled_the_walk_lists_only_where_it_starts)
 {

@@ -1,5 +1,7 @@
 #include "platform/windows/file_time.h"
 
+#include <atomic>
+
 #include "platform/dos_time.h"
 
 namespace {
@@ -10,13 +12,15 @@ constexpr WORD first_local_year = 1979;
 constexpr WORD last_local_year = 2108;
 
 struct year_rules {
-    bool looked_up;
+    std::atomic<bool> looked_up;  // set last, once the rest is
     bool known;
     TIME_ZONE_INFORMATION zone;
 };
 
-// Read from the registry once per year and run, not once per file.
+// Read from the registry once per year and run, not once per file, by
+// whichever thread needs the year first; the others then only read it.
 year_rules rules_of_year[last_local_year - first_local_year + 1];
+SRWLOCK looking_up = SRWLOCK_INIT;
 
 struct zone_source {
     bool read;
@@ -49,8 +53,10 @@ zone_source &read_host_zone()
 const TIME_ZONE_INFORMATION *zone_of_year(WORD year)
 {
     year_rules &rules = rules_of_year[year - first_local_year];
-    if (!rules.looked_up) {
-        rules.looked_up = true;
+    if (rules.looked_up.load(std::memory_order_acquire))
+        return rules.known ? &rules.zone : nullptr;
+    AcquireSRWLockExclusive(&looking_up);
+    if (!rules.looked_up.load(std::memory_order_relaxed)) {
         zone_source &source = read_host_zone();
         WORD asked = year;
         if (source.has_range && asked < source.first_year)
@@ -63,7 +69,9 @@ const TIME_ZONE_INFORMATION *zone_of_year(WORD year)
         // files' times follow the clock.
         if (rules.known && source.zone.DynamicDaylightTimeDisabled)
             rules.zone.DaylightDate.wMonth = 0;
+        rules.looked_up.store(true, std::memory_order_release);
     }
+    ReleaseSRWLockExclusive(&looking_up);
     return rules.known ? &rules.zone : nullptr;
 }
 

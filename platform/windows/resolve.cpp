@@ -72,9 +72,15 @@ int search_directory(const char *path, wchar_t *out, std::size_t size, const cha
         if (out[used - 1] != L'\\' && !append_wide("\\", 1, out, size, &used))
             return append_failure();
     }
+    return append_directories(path, out, size, &used, last);
+}
+
+int append_directories(const char *path, wchar_t *out, std::size_t size, std::size_t *used,
+                       const char **last)
+{
     for (const char *end; next_directory_component(&path, &end); path = end)
-        if (!append_wide(path, static_cast<std::size_t>(end - path), out, size, &used) ||
-            !append_wide("\\", 1, out, size, &used))
+        if (!append_wide(path, static_cast<std::size_t>(end - path), out, size, used) ||
+            !append_wide("\\", 1, out, size, used))
             return append_failure();
     *last = path;
     return 0;

@@ -12,6 +12,12 @@
 // code page, search_too_long when the host path does not fit.
 int search_directory(const char *path, wchar_t *out, std::size_t size, const char **last);
 
+// The same for the rest `path` of a DOS path whose directory is already in
+// out[0, *used) with its closing backslash: its directory components
+// appended as search_directory appends them, `*used` moved on.
+int append_directories(const char *path, wchar_t *out, std::size_t size, std::size_t *used,
+                       const char **last);
+
 // True when the drive `letter` (either case) exists on the host.
 bool drive_exists(char letter);
 

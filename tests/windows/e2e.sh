@@ -2,7 +2,8 @@
 # Runs the Windows programs under wine on the trees of tree.txt (made by
 # make_tree.sh), for the cases of cases.txt (the format is in
 # tests/e2e/table.sh), and compares each whole output, byte for byte, with
-# expected/NAME.PROGRAM.out.
+# expected/NAME.PROGRAM.out: as the program reads ahead by itself, and again
+# with MORVELIS_THREADS at 0 (no read-ahead), 2 and 64, each giving the same.
 #   tests/windows/e2e.sh WINDOWS_BUILD [--linux LINUX_BUILD] [--update]
 # --linux also runs the Linux programs on the same trees, for the cases whose
 # hosts name linux, and requires the same output and standard error without
@@ -45,6 +46,20 @@ while read_case; do
         tr -d '\r' <"$actual" | cmp -s - "$run.linux" ||
             problems+=("the Linux program prints otherwise:
 $(diff <(tr -d '\r' <"$actual") "$run.linux" | head -40 || true)")
+    fi
+    if ! $update; then
+        settings=(${case_env_arguments[@]+"${case_env_arguments[@]}"})
+        for threads in 0 2 64; do
+            case_env_arguments=(${settings[@]+"${settings[@]}"} "MORVELIS_THREADS=$threads")
+            before=${#problems[@]}
+            run_bounded "$drive_c/$case_directory" "$run.$threads.out" "$run.$threads.err" \
+                wine "$windows_build/morvelis-$case_program.exe" ${case_arguments[@]+"${case_arguments[@]}"}
+            check_run "$run.$threads.out" "$run.$threads.err" "$here/expected/$case_name.$case_program.out"
+            for ((i = before; i < ${#problems[@]}; i++)); do
+                problems[i]="MORVELIS_THREADS=$threads: ${problems[i]}"
+            done
+        done
+        case_env_arguments=(${settings[@]+"${settings[@]}"})
     fi
     finish_case
 done <"$here/cases.txt"

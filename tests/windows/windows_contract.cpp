@@ -24,6 +24,13 @@ std::string root;
 
 std::string host(const std::string &relative) { return root + "\\" + relative; }
 
+bool same_time(const FILETIME &a, const FILETIME &b)
+{
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+}  // namespace
+
 // In UTF-16 throughout, so that names beyond the code page go too. Sets
 // every attribute back to normal first: a read-only entry cannot be
 // deleted. A link goes as a link.
@@ -52,13 +59,6 @@ void remove_tree(const std::wstring &path)
     }
     RemoveDirectoryW(path.c_str());
 }
-
-bool same_time(const FILETIME &a, const FILETIME &b)
-{
-    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
-}
-
-}  // namespace
 
 std::wstring wide(const std::string &text)
 {

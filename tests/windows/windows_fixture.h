@@ -11,5 +11,9 @@
 // `text`, in the ANSI code page, as UTF-16.
 std::wstring wide(const std::string &text);
 
+// Removes `path` and everything below it, links as links, read-only
+// entries too.
+void remove_tree(const std::wstring &path);
+
 // The host's form of a moment.
 FILETIME file_time_of(const contract_moment &m);
