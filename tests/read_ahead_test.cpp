@@ -251,6 +251,18 @@ protected:
         }
     }
 
+    // The root's search open in `top` and at A, A's own search made and
+    // closed at once.
+    void enter_a_and_leave(search_record *top)
+    {
+        ASSERT_TRUE(find_first((dos_root + "\\*.*").c_str(), all_but_volume, top));
+        while (std::strcmp(top->name, "A") != 0)
+            ASSERT_TRUE(find_next(top));
+        search_record inner{};
+        ASSERT_TRUE(find_first((dos_root + "\\A\\*.*").c_str(), all_but_volume, &inner));
+        find_close(&inner);
+    }
+
     std::vector<std::string> walk_with(const setting &s)
     {
         read_ahead_configure(s.workers, s.share);
@@ -311,12 +323,8 @@ TEST_F(read_ahead, a_walk_left_halfway_and_searches_by_other_paths_still_find_it
         read_ahead_configure(s.workers, s.share);
         // Into A, out again at once, the rest of the root left unread.
         search_record top{};
-        ASSERT_TRUE(find_first((dos_root + "\\*.*").c_str(), all_but_volume, &top));
-        while (std::strcmp(top.name, "A") != 0)
-            ASSERT_TRUE(find_next(&top));
+        ASSERT_NO_FATAL_FAILURE(enter_a_and_leave(&top));
         search_record inner{};
-        ASSERT_TRUE(find_first((dos_root + "\\A\\*.*").c_str(), all_but_volume, &inner));
-        find_close(&inner);
         // A subdirectory by another pattern, and by a name in another case.
         std::vector<std::string> found;
         ASSERT_TRUE(find_first((dos_root + "\\A\\F1*").c_str(), all_but_volume, &inner));
@@ -344,12 +352,7 @@ TEST_F(read_ahead, the_walks_end_leaves_no_worker_running_and_the_next_walk_find
         // The root listed, A entered and left, the search closed: what was
         // queued below it, some of it at a worker now, nobody wants.
         search_record top{};
-        ASSERT_TRUE(find_first((dos_root + "\\*.*").c_str(), all_but_volume, &top));
-        while (std::strcmp(top.name, "A") != 0)
-            ASSERT_TRUE(find_next(&top));
-        search_record inner{};
-        ASSERT_TRUE(find_first((dos_root + "\\A\\*.*").c_str(), all_but_volume, &inner));
-        find_close(&inner);
+        ASSERT_NO_FATAL_FAILURE(enter_a_and_leave(&top));
         find_close(&top);
         EXPECT_GT(read_ahead_peaks_now().threads, 0u) << s.workers;
         end_searches();
