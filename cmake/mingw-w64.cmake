@@ -21,8 +21,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Static throughout, so that no mingw DLL has to travel with the programs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Lets CTest run the tests through wine where it is installed.
+# Lets CTest run the tests through wine where it is installed, by a script
+# that starts a program again only where wine failed to start it at all.
 find_program(MORVELIS_WINE wine)
-if(MORVELIS_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${MORVELIS_WINE})
+find_program(MORVELIS_BASH bash)
+if(MORVELIS_WINE AND MORVELIS_BASH)
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+      ${MORVELIS_BASH} ${CMAKE_CURRENT_LIST_DIR}/../tests/windows/wine_run.sh ${MORVELIS_WINE})
 endif()
