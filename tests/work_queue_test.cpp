@@ -137,3 +137,44 @@ TEST(work_queue, a_worker_beyond_the_count_wanted_sleeps_and_wakes_when_wanted)
     stop_workers(queue);
     EXPECT_EQ(queue.running, 0u);
 }
+
+TEST(work_queue, no_spare_worker_is_called_while_as_many_as_wanted_are_awake)
+{
+    // Six started, then fewer wanted: three of the six are spare.
+    start(6, 6, 6);
+    settle();
+    {
+        guard held(queue.lock);
+        ASSERT_EQ(queue.running, 6u);
+        queue.wanted = 3;
+        let_go = true;
+    }
+    for (;;) {
+        guard held(queue.lock);
+        if (queue.sleeping == 6)
+            break;
+        held.unlock();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    {
+        guard held(queue.lock);
+        let_go = false;
+        tasks_left = 3;
+        for (unsigned i = 0; i < 3; ++i)
+            call_worker<trivial_worker>(queue, held);
+        EXPECT_EQ(queue.wakeups, 3u) << "as many called as are wanted";
+    }
+    settle();
+    {
+        guard held(queue.lock);
+        ASSERT_EQ(in_task, 3u);
+        tasks_left = 2;
+        for (unsigned i = 0; i < 2; ++i)
+            call_worker<trivial_worker>(queue, held);
+        EXPECT_EQ(queue.wakeups, 0u) << "three awake take the work; none of the spare is called";
+        EXPECT_EQ(queue.running, 6u);
+        let_go = true;
+    }
+    stop_workers(queue);
+    EXPECT_EQ(queue.running, 0u);
+}

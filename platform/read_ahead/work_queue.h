@@ -83,15 +83,21 @@ bool wants_another_worker(const work_queue &q, const guard &held);
 // and with none more to be had, what there is is what may run.
 void worker_started(work_queue &q, const guard &held, bool started);
 
-// Calls a waiting worker to new work, or starts one running `body` while
-// there are fewer than allowed: no more threads than the work needs. A
-// thread that cannot be made leaves the work to those there are.
+// Calls a waiting worker to new work, unless as many as are wanted are
+// awake already, or starts one running `body` while there are fewer than
+// allowed: no more threads than the work needs. A thread that cannot be
+// made leaves the work to those there are.
 template <void *(*body)(void *)>
 void call_worker(work_queue &q, const guard &held)
 {
     if (q.stopping)
         return;
     if (q.sleeping > q.wakeups) {
+        // As many awake or called as are wanted: one more called would
+        // find itself spare and sleep again, a wake-up and a turn at the
+        // lock for nothing at every task queued. Those awake take the work.
+        if (q.running - q.sleeping + q.wakeups >= q.wanted)
+            return;
         ++q.wakeups;
         q.work.notify_one();
         return;
