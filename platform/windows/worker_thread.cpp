@@ -1,5 +1,7 @@
 #include "platform/windows/worker_thread.h"
 
+#include "platform/read_ahead/host.h"
+
 #include <cstdint>
 
 namespace {
@@ -35,6 +37,7 @@ std::uint64_t counter_ns()
 
 }  // namespace
 
+// Those of the program's affinity mask.
 unsigned usable_cpus()
 {
     DWORD_PTR process = 0;
@@ -52,6 +55,8 @@ unsigned usable_cpus()
     return count == 0 ? 1 : count;
 }
 
+// CreateThread with worker_stack_size reserved; no thread names (the call
+// that gives them is missing on Windows 8).
 bool start_worker_thread(worker_thread *worker, void *(*body)(void *))
 {
     worker->body = body;
@@ -69,6 +74,8 @@ void join_worker_thread(worker_thread *worker)
     worker->thread = nullptr;
 }
 
+// No window on a thread's scheduling: the time it waited for a CPU is not
+// known, and the performance counter and GetThreadTimes tell the rest.
 int open_thread_clock() { return -1; }
 
 void close_thread_clock(int) {}

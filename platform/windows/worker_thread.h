@@ -1,5 +1,6 @@
 // The read-ahead's worker threads on Win32: each with a small stack
-// reserved for it, its CPU time told by GetThreadTimes.
+// reserved for it, its CPU time told by GetThreadTimes. The calls on them
+// are host.h's; worker_thread.cpp says how Win32 serves each.
 #pragma once
 
 #include <cstddef>
@@ -16,21 +17,3 @@ struct worker_thread {
     HANDLE thread;
     void *(*body)(void *);
 };
-
-// The CPUs this program may run on: those of its affinity mask.
-unsigned usable_cpus();
-
-// Starts `body` on a new thread; false, with nothing started or held, when
-// the host cannot make one.
-bool start_worker_thread(worker_thread *worker, void *(*body)(void *));
-
-// Waits for the thread to end and closes its handle.
-void join_worker_thread(worker_thread *worker);
-
-// No window on a thread's scheduling: -1, and nothing to close.
-int open_thread_clock();
-void close_thread_clock(int clock);
-
-// The calling thread's times: the performance counter and GetThreadTimes;
-// the time it waited for a CPU is not known.
-thread_times thread_times_now(int clock);
