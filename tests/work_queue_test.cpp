@@ -44,17 +44,24 @@ void *trivial_worker(void *)
     }
 }
 
-// Waits until every worker running is in a task or asleep.
-void settle()
+// Waits until `done` holds of the queue, looked at with its lock.
+template <typename condition>
+void wait_until(condition done)
 {
     for (;;) {
         {
             guard held(queue.lock);
-            if (in_task + queue.sleeping == queue.running && queue.wakeups == 0)
+            if (done())
                 return;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+}
+
+// Waits until every worker running is in a task or asleep.
+void settle()
+{
+    wait_until([] { return in_task + queue.sleeping == queue.running && queue.wakeups == 0; });
 }
 
 void start(unsigned max_workers, unsigned wanted, unsigned tasks)
@@ -112,13 +119,7 @@ TEST(work_queue, a_worker_beyond_the_count_wanted_sleeps_and_wakes_when_wanted)
         queue.wanted = 3;
         let_go = true;
     }
-    for (;;) {
-        guard held(queue.lock);
-        if (tasks_left == 0 || most_at_once > 4)
-            break;
-        held.unlock();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    wait_until([] { return tasks_left == 0 || most_at_once > 4; });
     {
         guard held(queue.lock);
         let_go = false;
@@ -149,13 +150,7 @@ TEST(work_queue, no_spare_worker_is_called_while_as_many_as_wanted_are_awake)
         queue.wanted = 3;
         let_go = true;
     }
-    for (;;) {
-        guard held(queue.lock);
-        if (queue.sleeping == 6)
-            break;
-        held.unlock();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    wait_until([] { return queue.sleeping == 6; });
     {
         guard held(queue.lock);
         let_go = false;
