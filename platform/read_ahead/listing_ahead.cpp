@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::size_t default_bytes_bound = std::size_t{8} << 20;
-
 bool later(const listing_ref &a, const listing_ref &b) { return later_in_walk(a->order, b->order); }
 
 // Lists a queued directory on a worker, relative to the directory its path
