@@ -10,11 +10,6 @@
 
 namespace {
 
-bool has_wildcards(const char *text)
-{
-    return std::strchr(text, '*') != nullptr || std::strchr(text, '?') != nullptr;
-}
-
 // Whether split_path cut the last name of `argument` to 8.3.
 bool last_name_cut(const char *argument)
 {
@@ -52,7 +47,9 @@ void hint_cut_name(const char *argument)
     while (*argument == ' ')
         ++argument;
     const char *last = last_name(argument);
-    if (*last == '\0' || has_wildcards(last) || !last_name_cut(argument))
+    // A wildcard names no directory; complete_path has said whether the
+    // last name holds one.
+    if (*last == '\0' || path_has_wildcards || !last_name_cut(argument))
         return;
     // Closed by '/', which every host takes and no shell or quoting changes.
     char closed[path_size];
